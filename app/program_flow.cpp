@@ -1,0 +1,185 @@
+// Program flow: start-up in its fixed order, then the waiting, intro and reader loops, each frame
+// calling the other subsystems' steps in order, presenting, sleeping 1 ms and measuring the frame.
+// The shell keeps no key state: every key test asks the platform's key-state query.
+#include "app/program_flow.h"
+
+#include <cmath>
+
+#include "app/content_store.h"
+#include "app/shell_state.h"
+#include "display/display_window.h"
+#include "gfx/embedded_images.h"
+#include "gfx/frame.h"
+#include "gfx/intro_effects.h"
+#include "gfx/intro_text.h"
+#include "module/song_control.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
+#include "platform/video.h"
+#include "reader/composition.h"
+#include "reader/font_tables.h"
+#include "reader/menus.h"
+#include "reader/note_bars.h"
+#include "reader/page_text.h"
+#include "reader/scrolling.h"
+#include "sid/audio_stream.h"
+#include "sid/psid_player.h"
+
+namespace app {
+namespace {
+
+constexpr int FIRST_PAGE = 11;
+constexpr uint32_t TUNE_COUNT = 12;
+constexpr int MUTE_BUTTON = 6;
+constexpr int SHORT_PAGE_LINES = 32;
+constexpr int SHORT_PAGE_OFFSET = 5;
+
+void clearFrame() {
+    uint32_t* p = gfx::framePixels();
+    std::fill(p, p + gfx::FRAME_WORDS, 0u);
+}
+
+void present() { display::UpdateDisplay(gfx::framePixels()); }
+
+// Content, page grid and every table the phases draw from; nothing here needs the display.
+void prepareContent() {
+    allocateContentStore();
+    fillContentStore();
+    reader::decodePage(FIRST_PAGE);
+    buildIssueTexts();
+}
+
+void prepareTables() {
+    gfx::DecodeSkinPalettes();
+    reader::buildShadeTable();
+    gfx::BuildPointerImages();
+    reader::setWheelReadings(0, 0);
+    gfx::LoadButtonTable();
+    reader::resetNoteBars();
+}
+
+bool openDisplay() {
+    display::SetAllowClose(0);
+    display::ConfigureDisplay(0, "QUILLMARK PREVIEW\rFULL SCREEN?", 0, 1);
+    return display::OpenDisplay("CODED BY BRACKENWAY :-)", 800, 600) != 0;
+}
+
+// Black frames while Escape or the left button is still held from before the start.
+void waitForRelease() {
+    while (platform::keyHeld(platform::VK_ESCAPE) || display::GetLeftButton() == 1) {
+        clearFrame();
+        present();
+    }
+    clearFrame();
+    present();
+}
+
+void startIntro() {
+    gfx::InitStars();
+    platform::sleepMs(150);
+    gfx::NoiseTransition(10);
+    gfx::NoiseTransition(10);
+    gfx::NoiseTransition(2);
+    platform::seed(platform::now());
+    gfx::setScrollPauseUntil(platform::now());
+    uint32_t tune = static_cast<uint32_t>(std::floor(platform::random() * TUNE_COUNT)) + 1;
+    ShellState& shell = shellState();
+    shell.currentTune = tune < 1 ? 1 : (tune > TUNE_COUNT ? TUNE_COUNT : tune);
+    sid::selectTune(shell.currentTune);
+}
+
+void pollTuneKeys() {
+    ShellState& shell = shellState();
+    for (uint32_t n = 1; n <= TUNE_COUNT; ++n) {
+        if (platform::keyNewlyPressed(platform::VK_F1 + static_cast<int>(n) - 1) &&
+            shell.currentTune != n) {
+            sid::selectTune(n);
+            shell.currentTune = n;
+        }
+    }
+}
+
+void runIntroLoop() {
+    ShellState& shell = shellState();
+    while (!platform::keyNewlyPressed(platform::VK_ESCAPE) && display::GetLeftButton() == 0) {
+        double t0 = platform::now();
+        pollTuneKeys();
+        gfx::DrawRasterBars();
+        gfx::UpdateWaveTables();
+        gfx::DrawStars();
+        gfx::DrawTitleLines();
+        gfx::DrawScroller();
+        present();
+        gfx::ClearIntroFrame();
+        platform::sleepMs(1);
+        shell.introFrameStep = (platform::now() - t0) * 250;
+        shell.introPhase += (platform::now() - t0) * 50;
+    }
+}
+
+void transitionToReader() {
+    sid::streamStop();
+    for (int band : {10, 10, 2, 10, 2, 2}) gfx::NoiseTransition(band);
+    platform::sleepMs(10);
+    reader::setChannelCount(PlayModuleSong(1));
+    clearFrame();
+    gfx::ConvertSkinImages(0, 0, 799, 599, 0, 0);
+}
+
+void drawReaderFrame() {
+    gfx::DrawBackground();
+    reader::drawButtons();
+    reader::drawMenu();
+    reader::drawPageRules(reader::topLine());
+    reader::drawPageText(reader::topLine());
+    if (reader::buttonState(MUTE_BUTTON) == 0) reader::updateNoteBars();
+    reader::drawTicker();
+    if (reader::lineCount() <= SHORT_PAGE_LINES) {
+        reader::setPixelOffset(SHORT_PAGE_OFFSET);
+    } else {
+        reader::drawScrollThumb();
+        reader::dragScrollBar();
+    }
+    gfx::DrawPointer(reader::mouseX(), reader::mouseY());
+}
+
+void runReaderLoop() {
+    ShellState& shell = shellState();
+    while (!platform::keyNewlyPressed(platform::VK_ESCAPE) && shell.quitRequested == 0) {
+        double t0 = platform::now();
+        reader::scrollByKeysAndWheel();
+        reader::handleSkinKeys();
+        reader::handleButtonClicks();
+        reader::handleMenuClicks();
+        drawReaderFrame();
+        present();
+        reader::sampleMouse();
+        reader::scrollByPageKeys();
+        platform::sleepMs(1);
+        shell.readerPhase += (platform::now() - t0) * 250;
+    }
+}
+
+}  // namespace
+
+int runProgram() {
+    resetShellState();
+    prepareContent();
+    prepareTables();
+    if (!openDisplay()) return -1;
+    platform::ShowCursor(false);
+    gfx::PrepareScrollerFont();
+
+    waitForRelease();
+    startIntro();
+    runIntroLoop();
+    transitionToReader();
+    runReaderLoop();
+
+    XmStop();
+    XmFree();
+    display::CloseDisplay();
+    return 0;
+}
+
+}  // namespace app

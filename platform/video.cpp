@@ -1,0 +1,209 @@
+// The window, renderer and streaming texture that stand in for the display surfaces, and the
+// translation of the video layer's events into window messages and key state. The texture has the
+// window's own pixel format, so the frame converter writes pixels the screen takes as they are.
+// Main thread only.
+#include "platform/video.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/keys.h"
+
+namespace platform {
+namespace {
+
+struct VideoState {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    int width = 0;
+    int height = 0;
+    bool vsync = false;
+    WindowProc proc = nullptr;
+};
+VideoState video;
+
+int virtualKey(SDL_Keycode key) {
+    if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + (key - SDLK_F1);
+    switch (key) {
+        case SDLK_ESCAPE: return VK_ESCAPE;
+        case SDLK_PAGEUP: return VK_PRIOR;
+        case SDLK_PAGEDOWN: return VK_NEXT;
+        case SDLK_END: return VK_END;
+        case SDLK_HOME: return VK_HOME;
+        case SDLK_LEFT: return VK_LEFT;
+        case SDLK_UP: return VK_UP;
+        case SDLK_RIGHT: return VK_RIGHT;
+        case SDLK_DOWN: return VK_DOWN;
+        default: break;
+    }
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+    return -1;
+}
+
+void send(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (video.proc) video.proc(video.window, message, wParam, lParam);
+}
+
+// With a logical size the event coordinates are frame pixels, but the letterbox bars give values
+// outside the frame: clamp them onto it.
+intptr_t pointParam(int x, int y) {
+    x = x < 0 ? 0 : (x >= video.width ? video.width - 1 : x);
+    y = y < 0 ? 0 : (y >= video.height ? video.height - 1 : y);
+    return static_cast<intptr_t>((static_cast<uint32_t>(y) << 16) | static_cast<uint32_t>(x));
+}
+
+void dispatch(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: send(WM_CLOSE, 0, 0); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) send(WM_ACTIVATEAPP, 1, 0);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) send(WM_ACTIVATEAPP, 0, 0);
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) send(WM_PAINT, 0, 0);
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) send(WM_CLOSE, 0, 0);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            int vk = virtualKey(e.key.keysym.sym);
+            if (vk < 0 || e.key.repeat) break;
+            keyEvent(vk, e.type == SDL_KEYDOWN);
+            if (e.type == SDL_KEYDOWN) send(WM_KEYDOWN, static_cast<uintptr_t>(vk), 0);
+            break;
+        }
+        case SDL_MOUSEMOTION: send(WM_MOUSEMOVE, 0, pointParam(e.motion.x, e.motion.y)); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            intptr_t at = pointParam(e.button.x, e.button.y);
+            if (e.button.button == SDL_BUTTON_LEFT)
+                send(down ? WM_LBUTTONDOWN : WM_LBUTTONUP, 0, at);
+            if (e.button.button == SDL_BUTTON_RIGHT)
+                send(down ? WM_RBUTTONDOWN : WM_RBUTTONUP, 0, at);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            if (y == 0) break;
+            // One message per event, carrying the delta in the high word as the system sends it.
+            int16_t delta = static_cast<int16_t>(y * WHEEL_DELTA);
+            send(WM_MOUSEWHEEL, static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16, 0);
+            break;
+        }
+        default: break;
+    }
+}
+
+bool createWindow(const char* title, int width, int height, bool windowed, bool borderless) {
+    Uint32 flags = windowed ? (borderless ? SDL_WINDOW_BORDERLESS : 0)
+                            : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    video.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                    height, flags);
+    if (!video.window) return false;
+    video.renderer = SDL_CreateRenderer(video.window, -1, 0);
+    if (!video.renderer) video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!video.renderer) return false;
+    SDL_RenderSetLogicalSize(video.renderer, width, height);
+    video.format = SDL_GetWindowPixelFormat(video.window);
+    if (video.format == SDL_PIXELFORMAT_UNKNOWN) return false;
+    video.texture = SDL_CreateTexture(video.renderer, video.format, SDL_TEXTUREACCESS_STREAMING,
+                                      width, height);
+    return video.texture != nullptr;
+}
+
+}  // namespace
+
+bool videoOpen(const char* title, int width, int height, bool windowed, bool borderless,
+               WindowProc proc) {
+    video.width = width;
+    video.height = height;
+    video.proc = proc;
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!createWindow(title, width, height, windowed, borderless)) return false;
+    SDL_ShowWindow(video.window);
+    SDL_RaiseWindow(video.window);
+    // The window is ours and in front once created: say so, as an activation would.
+    send(WM_ACTIVATEAPP, 1, 0);
+    return true;
+}
+
+bool videoPixelFormat(PixelFormat* format) {
+    if (!video.window || SDL_ISPIXELFORMAT_INDEXED(video.format) ||
+        SDL_ISPIXELFORMAT_FOURCC(video.format))
+        return false;
+    int bpp = 0;
+    Uint32 r = 0, g = 0, b = 0, a = 0;
+    if (!SDL_PixelFormatEnumToMasks(video.format, &bpp, &r, &g, &b, &a)) return false;
+    *format = PixelFormat{static_cast<uint32_t>(SDL_BYTESPERPIXEL(video.format) * 8), r, g, b};
+    return true;
+}
+
+bool videoLock(uint8_t** pixels, int* pitch) {
+    if (!video.texture) return false;
+    void* p = nullptr;
+    if (SDL_LockTexture(video.texture, nullptr, &p, pitch) != 0) return false;
+    *pixels = static_cast<uint8_t*>(p);
+    return true;
+}
+
+void videoUnlock() {
+    if (video.texture) SDL_UnlockTexture(video.texture);
+}
+
+void videoPresent(bool waitForRefresh) {
+    if (!video.renderer) return;
+    if (waitForRefresh != video.vsync) {
+        SDL_RenderSetVSync(video.renderer, waitForRefresh ? 1 : 0);
+        video.vsync = waitForRefresh;
+    }
+    SDL_SetRenderDrawColor(video.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(video.renderer);
+    SDL_RenderCopy(video.renderer, video.texture, nullptr, nullptr);
+    SDL_RenderPresent(video.renderer);
+}
+
+void videoPumpMessages() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) dispatch(e);
+}
+
+WindowHandle videoWindow() { return video.window; }
+
+void videoClose() {
+    if (video.texture) SDL_DestroyTexture(video.texture);
+    if (video.renderer) SDL_DestroyRenderer(video.renderer);
+    if (video.window) SDL_DestroyWindow(video.window);
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    video = VideoState{};
+}
+
+void ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+void setScreensaverActive(bool active) {
+    if (active)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
+bool askYesNo(const char* caption, const char* question) {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+    };
+    const SDL_MessageBoxData box = {SDL_MESSAGEBOX_INFORMATION, nullptr, caption, question, 2,
+                                    buttons, nullptr};
+    int answer = 1;
+    if (SDL_ShowMessageBox(&box, &answer) != 0) return true;
+    return answer == 1;
+}
+
+void showMessageBox(const char* title, const char* text) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr) != 0)
+        std::fprintf(stderr, "%s: %s\n", title, text);
+}
+
+}  // namespace platform

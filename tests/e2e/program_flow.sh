@@ -1,0 +1,91 @@
+#!/bin/bash
+# Runs the program under Xvfb at the given depth: the window opens at 800 x 600, Escape ends the
+# intro, a second Escape ends the reader with status 0, and a left click ends the intro too.
+# Without any display the program ends at once with status -1.
+# Usage: program_flow.sh PROGRAM DEPTH
+set -u
+program=$1
+depth=$2
+work=$(mktemp -d)
+display_number=$((90 + depth))
+xvfb_pid=""
+app_pid=""
+
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+Xvfb ":$display_number" -screen 0 "800x600x$depth" -br -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display_number"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+
+export SDL_AUDIODRIVER=disk
+export SDL_DISKAUDIOFILE="$work/audio.raw"
+
+start_program() {
+    "$program" &
+    app_pid=$!
+    for _ in $(seq 100); do
+        xdotool search --name "CODED BY BRACKENWAY" >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    xdotool search --name "CODED BY BRACKENWAY" >/dev/null 2>&1 || fail "no window"
+    sleep 0.5
+}
+
+press_escape() {
+    xdotool keydown Escape
+    sleep 0.2
+    xdotool keyup Escape
+    sleep 0.3
+}
+
+expect_running() { kill -0 "$app_pid" 2>/dev/null || fail "program ended early ($1)"; }
+
+expect_exit() {
+    local want=$1 status
+    for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    wait "$app_pid"
+    status=$?
+    app_pid=""
+    [ "$status" -eq "$want" ] || fail "exit status $status, expected $want"
+}
+
+# Escape ends the intro, Escape ends the reader.
+start_program
+size=$(xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
+[ "$size" = "800x600" ] || fail "screen is $size"
+xwd -root -silent | convert xwd:- "$work/intro.png" || fail "no screenshot"
+[ "$(identify -format '%wx%h' "$work/intro.png")" = "800x600" ] || fail "screenshot size"
+expect_running "intro"
+press_escape
+expect_running "reader"
+press_escape
+expect_exit 0
+
+# A left click ends the intro as well.
+start_program
+xdotool mousemove --sync 400 300
+xdotool mousedown 1
+sleep 0.2
+xdotool mouseup 1
+sleep 0.3
+expect_running "reader after click"
+press_escape
+expect_exit 0
+
+# No display at all: status -1 before any frame.
+DISPLAY=:1999 SDL_VIDEODRIVER=x11 "$program"
+status=$?
+[ "$status" -eq 255 ] || fail "without a display the status is $status, expected 255 (-1)"
+echo "ok"

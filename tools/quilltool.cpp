@@ -1,0 +1,35 @@
+// quilltool: the developer tool that drives the program's real logic without a display or an
+// audio device, for tests, benchmarks, reviews and the README's pictures. One subcommand per job;
+// the only part of the project that reads or writes files.
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+int runHelp(int argc, char** argv);
+
+struct Command {
+    const char* name;
+    const char* summary;
+    int (*run)(int argc, char** argv);  // argv[0] is the subcommand's name
+};
+
+const Command COMMANDS[] = {
+    {"help", "lists the subcommands", runHelp},
+};
+
+int runHelp(int, char**) {
+    std::printf("usage: quilltool COMMAND [ARGS]   (quilltool COMMAND --help for its own)\n\n");
+    for (const Command& c : COMMANDS) std::printf("  %-8s %s\n", c.name, c.summary);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0) return runHelp(argc, argv);
+    for (const Command& c : COMMANDS)
+        if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
+    std::fprintf(stderr, "quilltool: unknown command '%s' (try quilltool --help)\n", argv[1]);
+    return 2;
+}
