@@ -7,7 +7,6 @@ set -u
 program=$1
 depth=$2
 work=$(mktemp -d)
-display_number=$((90 + depth))
 xvfb_pid=""
 app_pid=""
 
@@ -23,9 +22,11 @@ fail() {
     exit 1
 }
 
-Xvfb ":$display_number" -screen 0 "800x600x$depth" -br -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display number itself, so several runs can share a machine.
+Xvfb -displayfd 3 -screen 0 "800x600x$depth" -br -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-export DISPLAY=":$display_number"
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n 1 "$work/display")"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
 
