@@ -37,12 +37,19 @@ const TuneEntry* tuneEntry(uint32_t n) {
 }
 
 void selectTune(uint32_t n) {
-    streamStop();
     const TuneEntry* entry = tuneEntry(n);
-    if (!entry || !entry->image) return;
+    if (entry && entry->image)
+        playTune(entry->image, entry->length, entry->song);
+    else
+        streamStop();
+}
+
+void playTune(const uint8_t* image, uint32_t length, uint8_t song) {
+    // The old stream is closed, and no refill of it runs, before the machine is touched.
+    streamStop();
     machineReset(machine, SAMPLE_RATE);
-    psidLoad(machine, entry->image, entry->length);
-    tuneInit(machine, entry->song);
+    psidLoad(machine, image, length);
+    tuneInit(machine, song);
     streamStart();
     streamResume();
 }
