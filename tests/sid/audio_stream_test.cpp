@@ -100,6 +100,22 @@ TEST(AudioStream, SelectingAgainWhilePlayingStartsFromTheFirstTick) {
     fs::remove(second);
 }
 
+// Stops that land while a refill may be rendering: each must wait for it, and the last tune must
+// still start from its first tick.
+TEST(AudioStream, RapidReselectionLeavesOnlyTheLastTune) {
+    auto image = sid_test::psidImage(sid_test::tickTune());
+    fs::path file = tempFile("rapid");
+    useDiskDriver(file);
+    for (int i = 0; i < 8; ++i) {
+        sid::playTune(image.data(), static_cast<uint32_t>(image.size()), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150 + 23 * i));
+    }
+    playTicks(image, file, 20);
+    sid::streamStop();
+    expectTicksInOrder(readSamples(file), 20);
+    fs::remove(file);
+}
+
 TEST(AudioStream, WithoutADeviceEachStartShowsTheErrorBoxTwice) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     // No display either, so the box goes to standard error instead of waiting for a click.
