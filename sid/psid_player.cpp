@@ -15,14 +15,14 @@ namespace {
 constexpr uint32_t TUNE_COUNT = 12;
 
 // Every tune starts with its first song, whatever its header asks for.
-const std::array<TuneEntry, TUNE_COUNT> TUNE_TABLE = [] {
+std::array<TuneEntry, TUNE_COUNT> buildTuneTable() {
     std::array<TuneEntry, TUNE_COUNT> table{};
     for (uint32_t n = 1; n <= TUNE_COUNT; ++n) {
         int tune = static_cast<int>(n);
         table[n - 1] = TuneEntry{assets::tuneImage(tune), assets::tuneImageLength(tune), 0};
     }
     return table;
-}();
+}
 
 SidMachine machine;
 
@@ -32,6 +32,8 @@ constexpr uint32_t HEADER_BYTES = 14;
 }  // namespace
 
 const TuneEntry* tuneEntry(uint32_t n) {
+    // Built on first use, so that callers from other files' static initialisers see it filled.
+    static const std::array<TuneEntry, TUNE_COUNT> TUNE_TABLE = buildTuneTable();
     if (n < 1 || n > TUNE_COUNT) return nullptr;
     return &TUNE_TABLE[n - 1];
 }

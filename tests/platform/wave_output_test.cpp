@@ -176,7 +176,8 @@ TEST_F(WaveOutput, PlaysInQueueOrderAndCompletesOffTheCallersThread) {
     EXPECT_GE(position, 3u * 4410);
     close();
     auto runs = playedRuns();
-    EXPECT_EQ(runs, (std::vector<std::pair<int16_t, size_t>>{{100, 2205}, {200, 2205}, {300, 2205}}));
+    using Runs = std::vector<std::pair<int16_t, size_t>>;
+    EXPECT_EQ(runs, (Runs{{100, 2205}, {200, 2205}, {300, 2205}}));
 }
 
 TEST_F(WaveOutput, HeadersMustBePreparedAndStayPreparedWhileQueued) {
