@@ -44,31 +44,60 @@ std::vector<int16_t> readSamples(const fs::path& file) {
     return samples;
 }
 
-// Plays the tick tune until the driver has written `ticks` ticks after its first sound.
+using Runs = std::vector<std::pair<int16_t, size_t>>;
+
+// The sound from tick 2 of the tick tune on, as runs of equal samples. Silence is left out: tick
+// 16 plays at volume 0, and a buffer that a loaded machine refilled late leaves a gap of silence
+// that says nothing about the order. Tick 1 is left out for its attack.
+// before, if given, receives the number of sounding samples ahead of tick 2.
+Runs soundFromTickTwo(const std::vector<int16_t>& samples, size_t* before = nullptr) {
+    Runs runs;
+    for (int16_t v : samples) {
+        if (v == 0) continue;
+        if (runs.empty() || runs.back().first != v)
+            runs.push_back({v, 1});
+        else
+            ++runs.back().second;
+    }
+    // Tick 1's attack passes through 952 too, but only for a sample or two.
+    auto tick2 = std::find_if(runs.begin(), runs.end(),
+                              [](auto& r) { return r.first == 952 && r.second > 100; });
+    if (before) {
+        *before = 0;
+        for (auto r = runs.begin(); r != tick2; ++r) *before += r->second;
+    }
+    return Runs(tick2, runs.end());
+}
+
+// The runs of ticks 2 to `ticks`: a whole tick of 882 samples each at 476 x (t AND 15).
+Runs expectedTicks(size_t ticks) {
+    Runs runs;
+    for (size_t t = 2; t <= ticks; ++t)
+        if (t % 16 != 0) runs.push_back({static_cast<int16_t>(476 * (t % 16)), 882});
+    return runs;
+}
+
+// Plays the tick tune until the driver has written `ticks` ticks (and a bit of the next).
 void playTicks(const std::vector<uint8_t>& image, const fs::path& file, size_t ticks) {
     sid::playTune(image.data(), static_cast<uint32_t>(image.size()), 0);
     auto deadline = std::chrono::steady_clock::now() + 5s;
     while (std::chrono::steady_clock::now() < deadline) {
-        auto samples = readSamples(file);
-        auto first = std::find_if(samples.begin(), samples.end(), [](int16_t v) { return v; });
-        if (samples.end() - first >= static_cast<long>(ticks * sid::FRAME_SAMPLES)) break;
+        if (soundFromTickTwo(readSamples(file)).size() > expectedTicks(ticks).size()) break;
         std::this_thread::sleep_for(20ms);
     }
 }
 
-// Checks that the sound is the tick tune's staircase from tick 1 on, tick by tick: buffer A
-// holds ticks 1-8, B ticks 9-16, and each refill the next 8, with no gap and no overlap.
+// The sound is the tick tune's staircase from its first tick on: buffer A holds ticks 1-8, B
+// ticks 9-16, and each refill the next 8, with nothing lost or repeated.
 void expectTicksInOrder(const std::vector<int16_t>& samples, size_t ticks) {
-    auto first = std::find_if(samples.begin(), samples.end(), [](int16_t v) { return v; });
-    ASSERT_GE(samples.end() - first, static_cast<long>(ticks * sid::FRAME_SAMPLES));
-    size_t start = static_cast<size_t>(first - samples.begin());
-    for (size_t t = 1; t <= ticks; ++t) {
-        size_t last = start + t * sid::FRAME_SAMPLES - 1;
-        EXPECT_EQ(samples[last], static_cast<int16_t>(476 * (t & 15))) << "tick " << t;
-        if (t > 1) {
-            EXPECT_EQ(samples[last - 800], samples[last]) << "tick " << t;
-        }
-    }
+    size_t tickOne = 0;
+    Runs runs = soundFromTickTwo(samples, &tickOne);
+    EXPECT_GT(tickOne, 0u);
+    EXPECT_LE(tickOne, 882u);
+    Runs expected = expectedTicks(ticks);
+    ASSERT_GT(runs.size(), expected.size());
+    runs.resize(expected.size());
+    EXPECT_EQ(runs, expected);
 }
 
 TEST(AudioStream, PrimesAThenBAndRefillsTheBufferThatCameBack) {
