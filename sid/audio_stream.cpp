@@ -133,8 +133,8 @@ void renderBuffer(BufferSlot& slot) {
         renderFrame(slot.pcm + k * FRAME_SAMPLES, FRAME_SAMPLES);
 }
 
-void refill(BufferSlot& slot, RefillFn self, WaveDevice device, WaveHeader* header,
-            uint32_t value) {
+void refillSlot(BufferSlot& slot, RefillFn self, WaveDevice device, WaveHeader* header,
+                uint32_t value) {
     std::lock_guard<std::mutex> guard(refillLock);
     RefillHook* hook = hookOf(header);
     if (!hook || !hook->refill) return;  // the stream was stopped since the completion came
@@ -145,11 +145,11 @@ void refill(BufferSlot& slot, RefillFn self, WaveDevice device, WaveHeader* head
 }
 
 void refillA(WaveDevice device, WaveHeader* header, uint32_t value) {
-    refill(stream.a, refillA, device, header, value);
+    refillSlot(stream.a, refillA, device, header, value);
 }
 
 void refillB(WaveDevice device, WaveHeader* header, uint32_t value) {
-    refill(stream.b, refillB, device, header, value);
+    refillSlot(stream.b, refillB, device, header, value);
 }
 
 }  // namespace
