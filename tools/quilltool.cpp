@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/quilltool_asset.h"
+
 namespace {
 
 int runHelp(int argc, char** argv);
@@ -16,6 +18,7 @@ struct Command {
 
 const Command COMMANDS[] = {
     {"help", "lists the subcommands", runHelp},
+    {"asset", "writes an embedded picture as PNG", tools::runAsset},
 };
 
 int runHelp(int, char**) {
