@@ -25,14 +25,20 @@ uint32_t paletteWord(const uint8_t* rgb) {
 
 }  // namespace
 
-ButtonTable& buttonTable() { return state.buttons; }
-const ScrollerFont& scrollerFont() { return state.scroller; }
-
-bool scrollerPixelSet(int column, int row) {
-    return state.scroller.palette[state.scroller.indices[row * SCROLLER_WIDTH + column] & 0xFF] != 0;
+ButtonTable& buttonTable() {
+    return state.buttons;
+}
+const ScrollerFont& scrollerFont() {
+    return state.scroller;
 }
 
-uint32_t skinPaletteWord(int skin, int entry) { return state.skinPalettes[skin == 1 ? 0 : 1][entry]; }
+bool scrollerPixelSet(const ScrollerFont& font, int column, int row) {
+    return font.palette[font.indices[row * SCROLLER_WIDTH + column] & 0xFF] != 0;
+}
+
+uint32_t skinPaletteWord(int skin, int entry) {
+    return state.skinPalettes[skin == 1 ? 0 : 1][entry];
+}
 
 void DecodeSkinPalettes() {
     for (int skin = 0; skin < 2; ++skin) {

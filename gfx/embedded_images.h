@@ -32,8 +32,8 @@ struct ScrollerFont {
 ButtonTable& buttonTable();
 const ScrollerFont& scrollerFont();
 
-// A scroller font pixel is set when its palette colour is not black, whatever its index.
-bool scrollerPixelSet(int column, int row);
+// A pixel of the font is set when its palette colour is not black, whatever its index.
+bool scrollerPixelSet(const ScrollerFont& font, int column, int row);
 
 // Palette word of a skin's (1 or 2) entry, as DecodeSkinPalettes made it.
 uint32_t skinPaletteWord(int skin, int entry);

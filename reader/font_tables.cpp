@@ -16,7 +16,9 @@ struct FontTablesState {
 FontTablesState state;
 
 // Rounded to the nearest integer, halves to even, as every "nearest" of the reader.
-int nearest(double v) { return static_cast<int>(std::nearbyint(v)); }
+int nearest(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 
 struct Channels {
     int r, g, b;
@@ -25,23 +27,37 @@ struct Channels {
 // The channels of hue group 0..9 from a level's palette colour already divided by the step.
 Channels groupChannels(int group, int r, int g, int b) {
     switch (group) {
-        case 0: return {r, g, b};
-        case 1: return {r, 0, 0};
-        case 2: return {0, g, 0};
-        case 3: return {0, 0, b};
-        case 4: return {r, g, 0};
-        case 5: return {0, g, b};
-        case 6: return {r, 0, b};
-        case 7: return {r, nearest(g * 0.7), nearest(b * 0.3)};
-        case 8: return {nearest(r * 0.3), nearest(g * 0.7), b};
-        default: return {nearest(r * 0.7), g, nearest(b * 0.7)};
+        case 0:
+            return {r, g, b};
+        case 1:
+            return {r, 0, 0};
+        case 2:
+            return {0, g, 0};
+        case 3:
+            return {0, 0, b};
+        case 4:
+            return {r, g, 0};
+        case 5:
+            return {0, g, b};
+        case 6:
+            return {r, 0, b};
+        case 7:
+            return {r, nearest(g * 0.7), nearest(b * 0.3)};
+        case 8:
+            return {nearest(r * 0.3), nearest(g * 0.7), b};
+        default:
+            return {nearest(r * 0.7), g, nearest(b * 0.7)};
     }
 }
 
 }  // namespace
 
-const FontTable& fontTable() { return state.font; }
-const ShadeTable& shadeTable() { return state.shades; }
+const FontTable& fontTable() {
+    return state.font;
+}
+const ShadeTable& shadeTable() {
+    return state.shades;
+}
 
 void fillShadeTable(ShadeTable& table, const uint8_t* palette) {
     table = ShadeTable{};
@@ -53,9 +69,9 @@ void fillShadeTable(ShadeTable& table, const uint8_t* palette) {
             Channels c = groupChannels(group, static_cast<int>(std::floor(rgb[0] / divisor)),
                                        static_cast<int>(std::floor(rgb[1] / divisor)),
                                        static_cast<int>(std::floor(rgb[2] / divisor)));
-            table.pixels[level * SHADE_COLOURS + colour] =
-                static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 |
-                static_cast<uint32_t>(c.b);
+            table.pixels[level * SHADE_COLOURS + colour] = static_cast<uint32_t>(c.r) << 16 |
+                                                           static_cast<uint32_t>(c.g) << 8 |
+                                                           static_cast<uint32_t>(c.b);
         }
     }
 }

@@ -11,13 +11,19 @@ namespace art {
 Rgb mix(Rgb a, Rgb b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
-Rgb scale(Rgb c, float k) { return {c.r * k, c.g * k, c.b * k}; }
-Rgb add(Rgb c, float v) { return {c.r + v, c.g + v, c.b + v}; }
+Rgb scale(Rgb c, float k) {
+    return {c.r * k, c.g * k, c.b * k};
+}
+Rgb add(Rgb c, float v) {
+    return {c.r + v, c.g + v, c.b + v};
+}
 
 Canvas makeCanvas(int width, int height, Rgb fill) {
     return {width, height, std::vector<Rgb>(static_cast<size_t>(width) * height, fill)};
 }
-Rgb& at(Canvas& c, int x, int y) { return c.pixels[static_cast<size_t>(y) * c.width + x]; }
+Rgb& at(Canvas& c, int x, int y) {
+    return c.pixels[static_cast<size_t>(y) * c.width + x];
+}
 bool inside(const Canvas& c, int x, int y) {
     return x >= 0 && y >= 0 && x < c.width && y < c.height;
 }
@@ -103,7 +109,9 @@ struct Colour {
     uint32_t count;
 };
 
-uint32_t pack(const uint8_t* c) { return c[0] << 16 | c[1] << 8 | c[2]; }
+uint32_t pack(const uint8_t* c) {
+    return c[0] << 16 | c[1] << 8 | c[2];
+}
 
 uint8_t clampByte(float v) {
     return static_cast<uint8_t>(std::clamp(static_cast<int>(std::lround(v)), 0, 255));
@@ -137,7 +145,8 @@ std::vector<Rgb> medianCut(std::vector<Colour> colours, int wanted) {
         for (size_t i = 0; i < boxes.size(); ++i) {
             int channel = 0;
             double score = boxes[i].end - boxes[i].begin > 1 ? widest(boxes[i], channel) : 0;
-            if (score > bestScore) best = static_cast<int>(i), bestScore = score, bestChannel = channel;
+            if (score > bestScore)
+                best = static_cast<int>(i), bestScore = score, bestChannel = channel;
         }
         if (best < 0) break;
         Box b = boxes[best];
@@ -178,12 +187,14 @@ IndexedImage quantize(const Canvas& c, const std::vector<Rgb>& reserved) {
     std::unordered_map<uint32_t, uint32_t> counts;
     std::unordered_map<uint32_t, int> exact;
     for (size_t i = 0; i < reserved.size(); ++i) {
-        uint8_t rgb[3] = {clampByte(reserved[i].r), clampByte(reserved[i].g), clampByte(reserved[i].b)};
+        uint8_t rgb[3] = {clampByte(reserved[i].r), clampByte(reserved[i].g),
+                          clampByte(reserved[i].b)};
         exact.emplace(pack(rgb), static_cast<int>(i));
         std::copy(rgb, rgb + 3, out.palette + i * 3);
     }
     for (size_t i = 0; i < c.pixels.size(); ++i) {
-        uint8_t rgb[3] = {clampByte(c.pixels[i].r), clampByte(c.pixels[i].g), clampByte(c.pixels[i].b)};
+        uint8_t rgb[3] = {clampByte(c.pixels[i].r), clampByte(c.pixels[i].g),
+                          clampByte(c.pixels[i].b)};
         packed[i] = pack(rgb);
         if (!exact.count(packed[i])) ++counts[packed[i]];
     }

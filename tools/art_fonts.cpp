@@ -47,8 +47,8 @@ bool checkCell(const std::vector<std::string>& rows, int code, std::string& erro
     return true;
 }
 
-void placeText(std::vector<uint8_t>& image, const std::vector<std::string>& rows, int left,
-               int top, bool bold) {
+void placeText(std::vector<uint8_t>& image, const std::vector<std::string>& rows, int left, int top,
+               bool bold) {
     for (int y = 0; y < CELL_H; ++y)
         for (int x = 0; x < CELL_W; ++x) {
             uint8_t& p = image[(top + y) * FONT_W + left + x];
@@ -80,7 +80,8 @@ std::vector<std::string> doubleOnce(const std::vector<std::string>& in) {
     std::vector<std::string> out(h * 2, std::string(w * 2, '.'));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            char p = px(x, y), a = px(x, y - 1), b = px(x + 1, y), c = px(x - 1, y), d = px(x, y + 1);
+            char p = px(x, y), a = px(x, y - 1), b = px(x + 1, y), c = px(x - 1, y),
+                 d = px(x, y + 1);
             out[2 * y][2 * x] = (c == a && c != d && a != b) ? a : p;
             out[2 * y][2 * x + 1] = (a == b && a != c && b != d) ? b : p;
             out[2 * y + 1][2 * x] = (d == c && d != b && c != a) ? c : p;
@@ -162,7 +163,8 @@ bool buildReaderFont(const GlyphSet& regular, const GlyphSet& bold, const GlyphS
         }
     }
     for (int i = 0; i < 12; ++i)
-        std::copy(READER_PALETTE[i], READER_PALETTE[i] + 3, image.begin() + FONT_W * FONT_H + i * 3);
+        std::copy(READER_PALETTE[i], READER_PALETTE[i] + 3,
+                  image.begin() + FONT_W * FONT_H + i * 3);
     return true;
 }
 

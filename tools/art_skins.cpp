@@ -48,7 +48,9 @@ bool readParams(const std::string& path, const std::vector<std::string>& colours
     return true;
 }
 
-Rgb colourOf(Params& p, const std::string& name) { return {p[name][0], p[name][1], p[name][2]}; }
+Rgb colourOf(Params& p, const std::string& name) {
+    return {p[name][0], p[name][1], p[name][2]};
+}
 
 float smooth(float a, float b, float v) {
     float t = std::clamp((v - a) / (b - a), 0.0f, 1.0f);
@@ -146,7 +148,8 @@ void grungePanel(Canvas& c, const Grunge& g, int x0, int y0, int x1, int y1, int
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             float grime = fbm(x, y, 40, 30, 3, g.seed + 11);
-            at(c, x, y) = add(scale(g.panel, 0.85f + 0.3f * grime), (hash01(x, y, g.seed + 12) - 0.5f) * 2);
+            at(c, x, y) =
+                add(scale(g.panel, 0.85f + 0.3f * grime), (hash01(x, y, g.seed + 12) - 0.5f) * 2);
         }
     bevel(c, x0 - 2, y0 - 2, x1 + 2, y1 + 2, 2, -34);
     for (int x = x0 - lip + 14; x <= x1 + lip - 10; x += 64) {
@@ -180,8 +183,8 @@ void grungeButton(Canvas& c, const Grunge& g, const SkinFonts& fonts, int i) {
 }
 
 // Sprayed stencil lettering: paint falls unevenly and mists around the letters.
-void grungeStencil(Canvas& c, const Grunge& g, const GlyphSet& art, const std::string& text,
-                   int x, int y) {
+void grungeStencil(Canvas& c, const Grunge& g, const GlyphSet& art, const std::string& text, int x,
+                   int y) {
     for (char ch : text) {
         auto found = art.find(static_cast<unsigned char>(ch));
         if (found == art.end()) continue;
@@ -204,7 +207,8 @@ void grungeHazard(Canvas& c, const Grunge& g, int x0, int y0, int x1, int y1) {
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             bool stripe = ((x + y) / 9) % 2 == 0;
-            float wear = fbm(x, y, 7, 5, 3, g.seed + 31) * 0.6f + fbm(x, y, 40, 20, 2, g.seed + 32) * 0.4f;
+            float wear =
+                fbm(x, y, 7, 5, 3, g.seed + 31) * 0.6f + fbm(x, y, 40, 20, 2, g.seed + 32) * 0.4f;
             if (wear > 0.6f) continue;  // paint chipped off down to the plate
             Rgb paint = stripe ? g.hazard : Rgb{24, 20, 16};
             blend(c, x, y, scale(paint, 0.8f + 0.3f * wear), 0.85f);
@@ -240,7 +244,8 @@ Canvas paintGrunge(Grunge& g, const SkinFonts& fonts) {
         blend(c, 772, y, Rgb{255, 230, 200}, 0.25f);
         blend(c, 775, y, Rgb{0, 0, 0}, 0.5f);
         at(c, 776, y) = scale(g.panel, 0.6f);
-        for (int x = 777; x <= 789; ++x) at(c, x, y) = add(scale(g.panel, 1.6f), x == 777 || x == 789 ? 8 : 0);
+        for (int x = 777; x <= 789; ++x)
+            at(c, x, y) = add(scale(g.panel, 1.6f), x == 777 || x == 789 ? 8 : 0);
         at(c, 790, y) = add(g.panel, 14);
     }
     for (int i = 1; i <= gfx::BUTTON_COUNT; ++i) grungeButton(c, g, fonts, i);
@@ -267,7 +272,8 @@ Rgb carbonWeave(const Carbon& k, int x, int y) {
     int along = (across ? phase : phase - 2) * T + (across ? x % T : y % T);
     float bulge = std::sin(3.14159f * (u + 0.5f) / T);
     float ends = 0.45f + 0.55f * std::sin(3.14159f * (along + 0.5f) / (2 * T));
-    float fibre = across ? valueNoise(x / 14.0f, y * 1.3f, k.seed) : valueNoise(x * 1.3f, y / 14.0f, k.seed);
+    float fibre =
+        across ? valueNoise(x / 14.0f, y * 1.3f, k.seed) : valueNoise(x * 1.3f, y / 14.0f, k.seed);
     float b = bulge * ends * (0.72f + 0.28f * fibre) * (across ? 1.0f : 0.68f);
     Rgb c = mix(k.weaveDark, k.weaveLight, b);
     float sheen = std::exp(-std::pow((x * 0.55f - y + 120) / 240.0f, 2.0f));
@@ -275,8 +281,10 @@ Rgb carbonWeave(const Carbon& k, int x, int y) {
 }
 
 Rgb carbonMetal(const Carbon& k, int x, int y) {
-    float n = fbm(x, y, 260, 1.3f, 3, k.seed + 3) * 0.6f + valueNoise(x / 70.0f, y * 1.0f, k.seed + 4) * 0.4f;
-    return add(mix(k.metalDark, k.metalLight, 0.3f + 0.55f * n), (hash01(x, y, k.seed + 5) - 0.5f) * 6);
+    float n = fbm(x, y, 260, 1.3f, 3, k.seed + 3) * 0.6f +
+              valueNoise(x / 70.0f, y * 1.0f, k.seed + 4) * 0.4f;
+    return add(mix(k.metalDark, k.metalLight, 0.3f + 0.55f * n),
+               (hash01(x, y, k.seed + 5) - 0.5f) * 6);
 }
 
 void carbonPlate(Canvas& c, const Carbon& k, int x0, int y0, int x1, int y1, bool screws) {
@@ -309,7 +317,8 @@ void carbonButton(Canvas& c, const Carbon& k, const SkinFonts& fonts, int i) {
     shadeRect(c, r.x + 1, r.y + r.h + 1, r.x + r.w + 2, r.y + r.h + 2, -30);
     for (int y = r.y; y <= r.y + r.h; ++y)
         for (int x = r.x; x <= r.x + r.w; ++x)
-            at(c, x, y) = add(mix(k.button, carbonMetal(k, x, y), 0.4f), 12 - 26.0f * (y - r.y) / r.h);
+            at(c, x, y) =
+                add(mix(k.button, carbonMetal(k, x, y), 0.4f), 12 - 26.0f * (y - r.y) / r.h);
     bevel(c, r.x + 1, r.y + 1, r.x + r.w - 1, r.y + r.h - 1, r.h < 14 ? 1 : 2, 34);
     outline(c, r.x, r.y, r.x + r.w, r.y + r.h, k.edge);
     buttonLabel(c, fonts, r, gfx::BUTTON_LABELS[i], k.label, Rgb{236, 242, 250}, r.h < 14 ? 0 : 1);
@@ -327,7 +336,8 @@ void carbonLettering(Canvas& c, const Carbon& k, const GlyphSet& art, const std:
                 for (int dy = -2; dy <= 2; ++dy)
                     for (int dx = -2; dx <= 2; ++dx)
                         blend(c, x + xx + dx, y + yy + dy, k.accent, 0.05f);
-                blend(c, x + xx, y + yy, mix(k.accent, Rgb{230, 245, 255}, 0.2f + 0.03f * yy), 1.0f);
+                blend(c, x + xx, y + yy, mix(k.accent, Rgb{230, 245, 255}, 0.2f + 0.03f * yy),
+                      1.0f);
             }
         x += 16;
     }

@@ -10,9 +10,9 @@
 namespace art {
 
 struct SkinFonts {
-    GlyphSet bold;      // button labels
-    GlyphSet small;     // labels of buttons too low for the bold face
-    GlyphSet lettering; // 8 x 8 scroller art, doubled for the skins' big lettering
+    GlyphSet bold;       // button labels
+    GlyphSet small;      // labels of buttons too low for the bold face
+    GlyphSet lettering;  // 8 x 8 scroller art, doubled for the skins' big lettering
 };
 
 // Paints skin 1 ("Grunge") or 2 ("Carbon") from the parameter file and reduces it to 256

@@ -46,19 +46,24 @@ Picture pointers() {
     Picture p{2 * S + 1, S, std::vector<uint32_t>((2 * S + 1) * S, 0), true};
     for (int shape = 1; shape <= 2; ++shape)
         for (int k = 0; k < S * S; ++k)
-            p.words[(k / S) * p.width + (shape - 1) * (S + 1) + k % S] = gfx::pointerImage(shape).words[k];
+            p.words[(k / S) * p.width + (shape - 1) * (S + 1) + k % S] =
+                gfx::pointerImage(shape).words[k];
     return p;
 }
 
 bool picture(const std::string& name, Picture& p) {
-    if (name == "skin1" || name == "skin2") p = skin(name == "skin1" ? 1 : 2);
+    if (name == "skin1" || name == "skin2")
+        p = skin(name == "skin1" ? 1 : 2);
     else if (name == "readerfont")
-        p = paletted(assets::readerFontImage(), assets::READER_FONT_WIDTH, assets::READER_FONT_HEIGHT);
+        p = paletted(assets::readerFontImage(), assets::READER_FONT_WIDTH,
+                     assets::READER_FONT_HEIGHT);
     else if (name == "scrollerfont")
         p = paletted(assets::scrollerFontImage(), assets::SCROLLER_FONT_WIDTH,
                      assets::SCROLLER_FONT_HEIGHT);
-    else if (name == "pointer") p = pointers();
-    else return false;
+    else if (name == "pointer")
+        p = pointers();
+    else
+        return false;
     return true;
 }
 
@@ -83,15 +88,20 @@ int runAsset(int argc, char** argv) {
     int factor = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf("usage: quilltool asset NAME --out FILE.png [--scale N]\n"
-                        "  NAME: skin1, skin2, readerfont, scrollerfont or pointer\n"
-                        "  --scale N enlarges every pixel to N x N (1..16) for viewing\n");
+            std::printf(
+                "usage: quilltool asset NAME --out FILE.png [--scale N]\n"
+                "  NAME: skin1, skin2, readerfont, scrollerfont or pointer\n"
+                "  --scale N enlarges every pixel to N x N (1..16) for viewing\n");
             return 0;
         }
-        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
-        else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) factor = std::atoi(argv[++i]);
-        else if (argv[i][0] != '-' && name.empty()) name = argv[i];
-        else return usage((std::string("unexpected argument '") + argv[i] + "'").c_str());
+        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
+            out = argv[++i];
+        else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc)
+            factor = std::atoi(argv[++i]);
+        else if (argv[i][0] != '-' && name.empty())
+            name = argv[i];
+        else
+            return usage((std::string("unexpected argument '") + argv[i] + "'").c_str());
     }
     if (name.empty() || out.empty()) return usage("needs NAME and --out FILE.png");
     if (factor < 1 || factor > 16) return usage("--scale takes 1 to 16");
