@@ -127,6 +127,26 @@ Rgb grungeMetal(const Grunge& g, int x, int y) {
     return add(c, (hash01(x, y, g.seed + 8) - 0.5f) * 12);
 }
 
+// Rust bleeding from a rivet down the plate, thinning and fading as it runs.
+void rustStreak(Canvas& c, const Grunge& g, int x, int y) {
+    float length = 10 + 22 * hash01(x, y, g.seed + 41);
+    for (int dy = 2; dy < length; ++dy) {
+        float fade = 1.0f - dy / length;
+        int half = dy < length * 0.4f ? 1 : 0;
+        for (int dx = -half; dx <= half; ++dx) blend(c, x + dx, y + dy, g.rustDark, 0.45f * fade);
+    }
+}
+
+// Darkens towards the picture's edges and corners, where dirt collects.
+void vignette(Canvas& c, float strength) {
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            float dx = (x - W / 2.0f) / (W / 2.0f), dy = (y - H / 2.0f) / (H / 2.0f);
+            float k = 1.0f - strength * std::pow(std::min(1.0f, (dx * dx + dy * dy) / 2.0f), 1.5f);
+            at(c, x, y) = scale(at(c, x, y), k);
+        }
+}
+
 void grungeScratches(Canvas& c, const Grunge& g) {
     Random r{g.seed};
     for (int i = 0; i < 420; ++i) {
@@ -153,6 +173,7 @@ void grungePanel(Canvas& c, const Grunge& g, int x0, int y0, int x1, int y1, int
         }
     bevel(c, x0 - 2, y0 - 2, x1 + 2, y1 + 2, 2, -34);
     for (int x = x0 - lip + 14; x <= x1 + lip - 10; x += 64) {
+        if (hash01(x, y1, g.seed + 42) < 0.5f) rustStreak(c, g, x, y1 + lip / 2 + 1);
         rivet(c, x, y0 - lip / 2 - 1, 2.6f, g.metalLight);
         rivet(c, x, y1 + lip / 2 + 1, 2.6f, g.metalLight);
     }
@@ -227,9 +248,13 @@ Canvas paintGrunge(Grunge& g, const SkinFonts& fonts) {
     }
     shadeRect(c, 0, 182, 799, 182, -45);
     shadeRect(c, 0, 183, 799, 183, 22);
-    for (int x = 24; x < W; x += 88) rivet(c, x, 13, 2.8f, g.metalLight);
-    for (int x = 24; x < W; x += 88) rivet(c, x, 590, 2.8f, g.metalLight);
+    for (int x = 24; x < W; x += 88) {
+        rustStreak(c, g, x, 13);
+        rivet(c, x, 13, 2.8f, g.metalLight);
+        rivet(c, x, 590, 2.8f, g.metalLight);
+    }
     grungeScratches(c, g);
+    vignette(c, 0.45f);
     grungeBay(c, g, 26, 31, 133, 118);
     grungeBay(c, g, 662, 31, 769, 118);
     grungeBay(c, g, 2, 125, 137, 158);
@@ -307,7 +332,7 @@ void carbonWell(Canvas& c, const Carbon& k, int x0, int y0, int x1, int y1) {
                 ring == 2 ? k.accent : mix(k.accent, Rgb{10, 12, 16}, 0.6f));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
-            at(c, x, y) = add(k.panel, 3 * (1.0f - float(y - y0) / (y1 - y0 + 1)) +
+            at(c, x, y) = add(k.panel, 2 * (1.0f - float(y - y0) / (y1 - y0 + 1)) +
                                            (hash01(x, y, k.seed + 9) - 0.5f) * 1.5f);
     bevel(c, x0, y0, x1, y1, 1, -4);
 }
@@ -347,6 +372,7 @@ Canvas paintCarbon(Carbon& k, const SkinFonts& fonts) {
     Canvas c = makeCanvas(W, H, {});
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) at(c, x, y) = carbonWeave(k, x, y);
+    vignette(c, 0.5f);
     carbonPlate(c, k, 1, 1, 798, 24, false);
     for (int x = 30; x < W; x += 148) screw(c, x, 12, k.metalLight);
     carbonPlate(c, k, 1, 586, 798, 598, false);
