@@ -105,6 +105,10 @@ TEST(ScrollerFont, StoredAsMaskWithEmptyAndBoldGlyphs) {
         Box b = glyphBox(code);
         bool empty = code == 32 || code == 35 || code == 60 || code == 62 || code == 64;
         EXPECT_EQ(b.right < b.left, empty) << "code " << code;
+        // Ink stays clear of the next glyph, so neighbouring letters never touch.
+        if (!empty) {
+            EXPECT_LE(b.right, 30) << "code " << code;
+        }
         bool big = (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z');
         if (big) {
             // Capitals and digits fill most of the 32 x 32 cell.

@@ -2,6 +2,7 @@
 // two faces, blank codes, and the shapes that must join or fill across neighbouring cells.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <vector>
 
@@ -68,6 +69,18 @@ TEST_F(ReaderFont, FacesDiffer) {
         heavier += strokeCount(code, 2) > strokeCount(code, 1);
     }
     EXPECT_GE(heavier, 40) << "the alternate face is the heavier one";
+}
+
+TEST_F(ReaderFont, LettersAndDigitsLeaveTheCellsLastColumnFree) {
+    // Text glyphs keep column 8 free of strokes so that neighbouring characters stay apart;
+    // only the box, block and shade shapes run to the edge.
+    for (int face = 1; face <= 2; ++face)
+        for (int code = '0'; code <= 'z'; ++code) {
+            if (!std::isalnum(code)) continue;
+            for (int i = 0; i < 12; ++i)
+                EXPECT_LT(brightness(level(code, face, 8, i)), 3 * 160)
+                    << char(code) << " face " << face << " row " << i;
+        }
 }
 
 // The rows (vertical edges) or columns (horizontal edges) where a box-drawing glyph's lines
