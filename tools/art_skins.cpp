@@ -368,6 +368,17 @@ void carbonLettering(Canvas& c, const Carbon& k, const GlyphSet& art, const std:
     }
 }
 
+// Vent slots pressed into a metal bar: dark openings with a lit lower lip.
+void carbonVents(Canvas& c, const Carbon& k, int x0, int y0, int count) {
+    for (int i = 0; i < count; ++i) {
+        int x = x0 + i * 9;
+        fillRect(c, x, y0, x + 5, y0 + 9, scale(k.panel, 1.5f));
+        shadeRect(c, x - 1, y0 - 1, x + 6, y0 - 1, -40);
+        shadeRect(c, x - 1, y0 + 10, x + 6, y0 + 10, 45);
+        for (int y = y0; y <= y0 + 9; ++y) blend(c, x + 2, y, k.accent, 0.10f);
+    }
+}
+
 Canvas paintCarbon(Carbon& k, const SkinFonts& fonts) {
     Canvas c = makeCanvas(W, H, {});
     for (int y = 0; y < H; ++y)
@@ -375,6 +386,7 @@ Canvas paintCarbon(Carbon& k, const SkinFonts& fonts) {
     vignette(c, 0.5f);
     carbonPlate(c, k, 1, 1, 798, 24, false);
     for (int x = 30; x < W; x += 148) screw(c, x, 12, k.metalLight);
+    carbonVents(c, k, 340, 8, 14);
     carbonPlate(c, k, 1, 586, 798, 598, false);
     carbonPlate(c, k, 13, 40, 113, 126, true);
     carbonPlate(c, k, 686, 40, 786, 126, true);
