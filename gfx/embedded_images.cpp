@@ -55,8 +55,14 @@ void ConvertSkinImages(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx,
     uint32_t* carbon = skinBackground(2).words;
     for (int32_t row = sy; row <= sy + h; ++row)
         for (int32_t column = sx; column <= sx + w; ++column) {
+            int32_t toRow = dy + row - sy, toColumn = dx + column - sx;
+            // Pixels outside the pictures or the backgrounds are skipped rather than read or
+            // written out of bounds; the shell's one call lies wholly inside.
+            if (row < 0 || row >= state.imageHeight || column < 0 || column >= state.imageWidth ||
+                toRow < 0 || toRow >= FRAME_HEIGHT || toColumn < 0 || toColumn >= FRAME_WIDTH)
+                continue;
             int32_t s = row * state.imageWidth + column;
-            int32_t d = (dy + row - sy) * FRAME_WIDTH + dx + column - sx;
+            int32_t d = toRow * FRAME_WIDTH + toColumn;
             grunge[d] = state.skinPalettes[0][state.indexPlanes[0][s]];
             carbon[d] = state.skinPalettes[1][state.indexPlanes[1][s]];
         }

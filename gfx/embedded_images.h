@@ -47,7 +47,7 @@ void DecodeSkinPalettes();
 
 // Fills both skin backgrounds from the index planes over the source rectangle (sx, sy) with last
 // column and row offsets w and h, written at (dx, dy); the source row stride is the image width.
-// No clipping: the rectangle must lie inside the pictures and the backgrounds.
+// Pixels whose source or destination falls outside the 800 x 600 pictures are skipped.
 void ConvertSkinImages(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy);
 
 // Builds the normal and the hover pointer picture from the pointer codes; codes outside 1..4

@@ -53,6 +53,17 @@ TEST(ConvertSkinImages, RectangleUsesTheImageWidthAsSourceStride) {
     }
 }
 
+TEST(ConvertSkinImages, PartsOutsideThePicturesAreSkipped) {
+    DecodeSkinPalettes();
+    std::fill(std::begin(skinBackground(1).words), std::end(skinBackground(1).words), 0xABCDEFu);
+    // Source runs past the right and bottom edges; destination starts left of and above the frame.
+    ConvertSkinImages(795, 597, 9, 9, -2, -1);
+    const uint32_t* words = skinBackground(1).words;
+    EXPECT_EQ(FRAME_WORDS - std::count(words, words + FRAME_WORDS, 0xABCDEFu), 3 * 2);
+    EXPECT_EQ(words[0], storedSkinPixel(1, 797, 598));
+    EXPECT_EQ(words[800 + 2], storedSkinPixel(1, 799, 599));
+}
+
 TEST(ScrollerFont, PixelIsSetByItsPaletteColourNotItsIndex) {
     static ScrollerFont font;
     font.indices[5 * SCROLLER_WIDTH + 7] = 7;
