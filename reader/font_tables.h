@@ -17,9 +17,11 @@ struct FontTable {
     int32_t levels[FONT_WIDTH * FONT_HEIGHT]{};
 };
 
-// Pixel value 0x00RRGGBB of level l in text colour n at entry l * 31 + n.
+// Pixel value 0x00RRGGBB of level l in text colour n at entry l * 31 + n. Colour 31 has no
+// column of its own: it reads column 0 of the next level, which stays black; the one word past
+// the last level keeps that read inside the table for level 255 too.
 struct ShadeTable {
-    uint32_t pixels[SHADE_LEVELS * SHADE_COLOURS]{};
+    uint32_t pixels[SHADE_LEVELS * SHADE_COLOURS + 1]{};
 };
 
 const FontTable& fontTable();

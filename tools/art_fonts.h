@@ -31,7 +31,8 @@ int labelHeight(const GlyphSet& face, const std::string& text);
 void drawLabel(Canvas& c, const GlyphSet& face, const std::string& text, int x, int y, int gap,
                Rgb colour, float t);
 
-// Scales scroller art (8 x 8) by `factor` 2 or 4 with edge-aware doubling, for skin lettering.
+// Glyph art doubled in size `times` times with edge-aware smoothing (once for the skins'
+// lettering, twice for the scroller font).
 std::vector<std::string> doubledGlyph(const std::vector<std::string>& rows, int times);
 
 }  // namespace art

@@ -73,7 +73,7 @@ void rivet(Canvas& c, int cx, int cy, float r, Rgb base) {
         }
 }
 
-// A slotted screw head for the metal skin: a rivet with a cross cut in it.
+// A cross-head screw for the metal skin: a rivet with a cross cut in it.
 void screw(Canvas& c, int cx, int cy, Rgb base) {
     rivet(c, cx, cy, 3.6f, base);
     for (int k = -2; k <= 2; ++k) {
@@ -346,7 +346,7 @@ void carbonButton(Canvas& c, const Carbon& k, const SkinFonts& fonts, int i) {
                 add(mix(k.button, carbonMetal(k, x, y), 0.4f), 12 - 26.0f * (y - r.y) / r.h);
     bevel(c, r.x + 1, r.y + 1, r.x + r.w - 1, r.y + r.h - 1, r.h < 14 ? 1 : 2, 34);
     outline(c, r.x, r.y, r.x + r.w, r.y + r.h, k.edge);
-    buttonLabel(c, fonts, r, gfx::BUTTON_LABELS[i], k.label, Rgb{236, 242, 250}, r.h < 14 ? 0 : 1);
+    buttonLabel(c, fonts, r, gfx::BUTTON_LABELS[i], k.label, Rgb{236, 242, 250}, 1);
 }
 
 void carbonLettering(Canvas& c, const Carbon& k, const GlyphSet& art, const std::string& text,

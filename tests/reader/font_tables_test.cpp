@@ -43,7 +43,7 @@ TEST(ShadeTable, ColourGroupsStepsAndRounding) {
         {255, 29, rgb(119, 170, 119)},
         {1, 31, 0},
         {2, 31, 0},
-        {255, 31, 0},
+        {255, 31, 0},  // the word after the last level
         {0, 1, 0},
         {0, 16, 0},
         {0, 30, 0},
