@@ -41,6 +41,7 @@ TEST(ShadeTable, ColourGroupsStepsAndRounding) {
         {2, 26, rgb(51, 46, 4)},
         {255, 19, rgb(255, 0, 255)},
         {255, 29, rgb(119, 170, 119)},
+        {255, 22, rgb(255, 178, 76)},  // 178.5 and 76.5: halves go to the even neighbour
         {1, 31, 0},
         {2, 31, 0},
         {255, 31, 0},  // the word after the last level
