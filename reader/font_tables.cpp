@@ -1,8 +1,85 @@
-// Font and shade tables: not built yet; start-up already calls the builder in its place.
+// Font and shade tables: the reader font's levels widened to ints, and every level in every text
+// colour turned into a pixel value once, so drawing a glyph pixel is one lookup and one store.
 #include "reader/font_tables.h"
 
-namespace reader {
+#include <cmath>
 
-void buildShadeTable() {}
+#include "assets/art/embedded_art.h"
+
+namespace reader {
+namespace {
+
+struct FontTablesState {
+    FontTable font{};
+    ShadeTable shades{};
+};
+FontTablesState state;
+
+// Rounded to the nearest integer, halves to even, as every "nearest" of the reader.
+int nearest(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
+
+struct Channels {
+    int r, g, b;
+};
+
+// The channels of hue group 0..9 from a level's palette colour already divided by the step.
+Channels groupChannels(int group, int r, int g, int b) {
+    switch (group) {
+        case 0:
+            return {r, g, b};
+        case 1:
+            return {r, 0, 0};
+        case 2:
+            return {0, g, 0};
+        case 3:
+            return {0, 0, b};
+        case 4:
+            return {r, g, 0};
+        case 5:
+            return {0, g, b};
+        case 6:
+            return {r, 0, b};
+        case 7:
+            return {r, nearest(g * 0.7), nearest(b * 0.3)};
+        case 8:
+            return {nearest(r * 0.3), nearest(g * 0.7), b};
+        default:
+            return {nearest(r * 0.7), g, nearest(b * 0.7)};
+    }
+}
+
+}  // namespace
+
+const FontTable& fontTable() {
+    return state.font;
+}
+const ShadeTable& shadeTable() {
+    return state.shades;
+}
+
+void fillShadeTable(ShadeTable& table, const uint8_t* palette) {
+    table = ShadeTable{};
+    for (int colour = 1; colour <= 30; ++colour) {
+        int group = (colour - 1) / 3;
+        double divisor = 1.0 + 0.5 * ((colour - 1) % 3);
+        for (int level = 0; level < SHADE_LEVELS; ++level) {
+            const uint8_t* rgb = palette + level * 3;
+            Channels c = groupChannels(group, static_cast<int>(std::floor(rgb[0] / divisor)),
+                                       static_cast<int>(std::floor(rgb[1] / divisor)),
+                                       static_cast<int>(std::floor(rgb[2] / divisor)));
+            table.pixels[level * SHADE_COLOURS + colour] = static_cast<uint32_t>(c.r) << 16 |
+                                                           static_cast<uint32_t>(c.g) << 8 |
+                                                           static_cast<uint32_t>(c.b);
+        }
+    }
+}
+
+void buildShadeTable() {
+    const uint8_t* image = assets::readerFontImage();
+    for (int i = 0; i < FONT_WIDTH * FONT_HEIGHT; ++i) state.font.levels[i] = image[i];
+    fillShadeTable(state.shades, image + FONT_WIDTH * FONT_HEIGHT);
+}
 
 }  // namespace reader

@@ -1,8 +1,35 @@
-// The reader font widened to levels and the shade table of ready pixel values per level and
-// colour. Built once at start-up; read by the text drawing.
+// The reader font widened to levels (the font table) and the shade table of ready pixel values
+// per level and text colour. Built once at start-up by buildShadeTable; read by the text drawing.
 #pragma once
+#include <cstdint>
 
 namespace reader {
+
+constexpr int FONT_WIDTH = 2048;
+constexpr int FONT_HEIGHT = 28;
+constexpr int SHADE_LEVELS = 256;
+constexpr int SHADE_COLOURS = 31;  // columns 1..31; column 0 unused
+
+// One level (palette index 0..255) per font pixel, row-major, FONT_WIDTH per row. The glyph of
+// code c occupies columns (c - 32) * 9 + 1 .. + 9; the regular face rows 0..11, the alternate
+// face rows 14..25; level 0 is the background.
+struct FontTable {
+    int32_t levels[FONT_WIDTH * FONT_HEIGHT]{};
+};
+
+// Pixel value 0x00RRGGBB of level l in text colour n at entry l * 31 + n. Colour 31 has no
+// column of its own: it reads column 0 of the next level, which stays black; the one word past
+// the last level keeps that read inside the table for level 255 too.
+struct ShadeTable {
+    uint32_t pixels[SHADE_LEVELS * SHADE_COLOURS + 1]{};
+};
+
+const FontTable& fontTable();
+const ShadeTable& shadeTable();
+
+// Fills table from a 256-entry red, green, blue palette: colours 1..30 in ten hue groups of three
+// brightness steps (palette divided by 1, 1.5, 2); colour 31 and column 0 are black.
+void fillShadeTable(ShadeTable& table, const uint8_t* palette);
 
 // Widens the reader font's index bytes into the font table and fills the shade table from the
 // font's palette.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 int runTune(int argc, char** argv);
+#include "tools/quilltool_asset.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ struct Command {
 const Command COMMANDS[] = {
     {"help", "lists the subcommands", runHelp},
     {"tune", "renders a SID tune to WAV", runTune},
+    {"asset", "writes an embedded picture as PNG", tools::runAsset},
 };
 
 int runHelp(int, char**) {

@@ -1,0 +1,118 @@
+// quilltool asset: writes an embedded picture as PNG after the same preparation the program
+// gives it: the skins as their built backgrounds, the fonts through their palettes, the two
+// pointer pictures side by side with their transparent words transparent.
+#include "tools/quilltool_asset.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "assets/art/embedded_art.h"
+#include "gfx/embedded_images.h"
+#include "gfx/frame.h"
+#include "tools/png_writer.h"
+
+namespace tools {
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> words;
+    bool hasTransparent = false;
+};
+
+Picture skin(int n) {
+    gfx::DecodeSkinPalettes();
+    gfx::ConvertSkinImages(0, 0, 799, 599, 0, 0);
+    const uint32_t* w = gfx::skinBackground(n).words;
+    return {gfx::FRAME_WIDTH, gfx::FRAME_HEIGHT, std::vector<uint32_t>(w, w + gfx::FRAME_WORDS)};
+}
+
+Picture paletted(const uint8_t* image, int width, int height) {
+    const uint8_t* palette = image + width * height;
+    Picture p{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height)};
+    for (int i = 0; i < width * height; ++i) {
+        const uint8_t* rgb = palette + image[i] * 3;
+        p.words[i] = static_cast<uint32_t>(rgb[0]) << 16 | rgb[1] << 8 | rgb[2];
+    }
+    return p;
+}
+
+Picture pointers() {
+    gfx::BuildPointerImages();
+    constexpr int S = gfx::POINTER_SIZE;
+    Picture p{2 * S + 1, S, std::vector<uint32_t>((2 * S + 1) * S, 0), true};
+    for (int shape = 1; shape <= 2; ++shape)
+        for (int k = 0; k < S * S; ++k)
+            p.words[(k / S) * p.width + (shape - 1) * (S + 1) + k % S] =
+                gfx::pointerImage(shape).words[k];
+    return p;
+}
+
+bool picture(const std::string& name, Picture& p) {
+    if (name == "skin1" || name == "skin2")
+        p = skin(name == "skin1" ? 1 : 2);
+    else if (name == "readerfont")
+        p = paletted(assets::readerFontImage(), assets::READER_FONT_WIDTH,
+                     assets::READER_FONT_HEIGHT);
+    else if (name == "scrollerfont")
+        p = paletted(assets::scrollerFontImage(), assets::SCROLLER_FONT_WIDTH,
+                     assets::SCROLLER_FONT_HEIGHT);
+    else if (name == "pointer")
+        p = pointers();
+    else
+        return false;
+    return true;
+}
+
+Picture enlarged(const Picture& p, int factor) {
+    Picture big{p.width * factor, p.height * factor, {}, p.hasTransparent};
+    big.words.resize(static_cast<size_t>(big.width) * big.height);
+    for (int y = 0; y < big.height; ++y)
+        for (int x = 0; x < big.width; ++x)
+            big.words[y * big.width + x] = p.words[(y / factor) * p.width + x / factor];
+    return big;
+}
+
+int usage(const char* why) {
+    std::fprintf(stderr, "quilltool asset: %s (try quilltool asset --help)\n", why);
+    return 2;
+}
+
+}  // namespace
+
+int runAsset(int argc, char** argv) {
+    std::string name, out;
+    int factor = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::printf(
+                "usage: quilltool asset NAME --out FILE.png [--scale N]\n"
+                "  NAME: skin1, skin2, readerfont, scrollerfont or pointer\n"
+                "  --scale N enlarges every pixel to N x N (1..16) for viewing\n");
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
+            out = argv[++i];
+        else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc)
+            factor = std::atoi(argv[++i]);
+        else if (argv[i][0] != '-' && name.empty())
+            name = argv[i];
+        else
+            return usage((std::string("unexpected argument '") + argv[i] + "'").c_str());
+    }
+    if (name.empty() || out.empty()) return usage("needs NAME and --out FILE.png");
+    if (factor < 1 || factor > 16) return usage("--scale takes 1 to 16");
+    Picture p;
+    if (!picture(name, p)) return usage(("no picture named '" + name + "'").c_str());
+    if (factor > 1) p = enlarged(p, factor);
+    if (!writeFile(out, encodePng(p.width, p.height, p.words.data(), p.hasTransparent, 0))) {
+        std::fprintf(stderr, "quilltool asset: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace tools
