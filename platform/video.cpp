@@ -121,6 +121,9 @@ bool videoOpen(const char* title, int width, int height, bool windowed, bool bor
     video.height = height;
     video.proc = proc;
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Interrupt and termination signals keep their default effect: they end the process rather
+    // than arrive as a close request, which the program may be told to ignore.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     if (!createWindow(title, width, height, windowed, borderless)) return false;
     SDL_ShowWindow(video.window);

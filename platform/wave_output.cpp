@@ -124,6 +124,7 @@ uint32_t waveOutOpen(WaveDevice* device, const WaveFormat* format, WaveCallback 
                      uintptr_t instance) {
     if (!device || !format) return MMSYSERR_INVALPARAM;
     if (!formatSupported(*format)) return WAVERR_BADFORMAT;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // see videoOpen
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return MMSYSERR_NODRIVER;
     auto* d = new (std::nothrow) WaveDeviceState;
     if (!d) {

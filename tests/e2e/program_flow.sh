@@ -11,8 +11,8 @@ xvfb_pid=""
 app_pid=""
 
 cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -36,11 +36,15 @@ export SDL_DISKAUDIOFILE="$work/audio.raw"
 start_program() {
     "$program" &
     app_pid=$!
-    for _ in $(seq 100); do
-        xdotool search --name "CODED BY BRACKENWAY" >/dev/null 2>&1 && break
+    local window=""
+    for _ in $(seq 200); do
+        window=$(xdotool search --onlyvisible --name "CODED BY BRACKENWAY" 2>/dev/null | head -n 1)
+        [ -n "$window" ] && break
         sleep 0.1
     done
-    xdotool search --name "CODED BY BRACKENWAY" >/dev/null 2>&1 || fail "no window"
+    [ -n "$window" ] || fail "no window"
+    # Keys go to the focused window; make sure it is ours before pressing anything.
+    xdotool windowfocus --sync "$window" 2>/dev/null
     sleep 0.5
 }
 
@@ -55,7 +59,8 @@ expect_running() { kill -0 "$app_pid" 2>/dev/null || fail "program ended early (
 
 expect_exit() {
     local want=$1 status
-    for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$app_pid" 2>/dev/null && fail "program still running, expected exit $want"
     wait "$app_pid"
     status=$?
     app_pid=""
