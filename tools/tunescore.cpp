@@ -181,7 +181,8 @@ void readFilterLine(Program& prog, const std::vector<std::string>& w) {
             else fail("filter type must be lp, bp, hp or a sum of them, got '" + kind + "'");
         }
         int res = parseRange(w[2], 0, 15);
-        int extra = w.size() == 4 ? parseRange(w[3], 0, 7) : 0;
+        // The optional last value adds voices to the routing (bits 0-2) and mutes voice 3 (8).
+        int extra = w.size() == 4 ? parseRange(w[3], 0, 15) : 0;
         prog.rows.push_back({0x80 | mode, res << 4 | extra});
     } else if (w[0] == "cut" && w.size() == 2) {
         prog.rows.push_back({0, int(parseRange(w[1], 0, 255))});
@@ -202,16 +203,17 @@ std::string takeDuration(const std::string& token, int* duration) {
     return token.substr(0, colon);
 }
 
+// A pattern without an @instrument plays with the voice's current one, so one melody can serve
+// two voices that set their instruments in short patterns of no rows.
 void readPatternTokens(const Score& score, Pattern& pat, const std::vector<std::string>& w,
-                       int* duration, int* emittedDuration, int* instrument) {
+                       int* duration, int* emittedDuration) {
     for (const std::string& token : w) {
         if (token == "|") continue;
         if (token[0] == '@') {
             auto it = std::find(score.instrumentNames.begin(), score.instrumentNames.end(),
                                 token.substr(1));
             if (it == score.instrumentNames.end()) fail("unknown instrument '" + token + "'");
-            *instrument = int(it - score.instrumentNames.begin());
-            pat.bytes.push_back(uint8_t(0xC0 + *instrument));
+            pat.bytes.push_back(uint8_t(0xC0 + (it - score.instrumentNames.begin())));
             continue;
         }
         if (token[0] == '^') {
@@ -232,8 +234,8 @@ void readPatternTokens(const Score& score, Pattern& pat, const std::vector<std::
         if (event == ".") code = 0x60;
         else if (event == "~") code = 0x61;
         else if (parseNote(event, &code)) {
-            if (*instrument < 0) fail("a note before the pattern's first @instrument");
         } else fail("unknown pattern token '" + token + "'");
+        if (*duration == 0) fail("the pattern's first event needs a :duration");
         if (*duration != *emittedDuration) {
             pat.bytes.push_back(uint8_t(0x80 + *duration - 1));
             *emittedDuration = *duration;
@@ -249,7 +251,7 @@ Score readScore(const char* path) {
     Score score;
     enum class Block { NONE, INSTRUMENT, FILTER, PATTERN } block = Block::NONE;
     std::string name;
-    int duration = 0, emittedDuration = -1, instrument = -1;
+    int duration = 0, emittedDuration = -1;
     int lineNumber = 0;
     for (std::string line; std::getline(in, line);) {
         errorPlace = std::string(path) + ":" + std::to_string(++lineNumber) + ": ";
@@ -257,15 +259,14 @@ Score readScore(const char* path) {
         if (w.empty()) continue;
         if (w[0] == "end") {
             if (block == Block::NONE) fail("'end' outside a block");
-            if (block == Block::PATTERN && score.patterns[name].rows == 0) fail("empty pattern");
+            if (block == Block::PATTERN && score.patterns[name].bytes.empty()) fail("empty pattern");
             block = Block::NONE;
             continue;
         }
         if (block == Block::INSTRUMENT) readInstrumentLine(score.instruments[name], w);
         else if (block == Block::FILTER) readFilterLine(score.filters[name], w);
         else if (block == Block::PATTERN)
-            readPatternTokens(score, score.patterns[name], w, &duration, &emittedDuration,
-                              &instrument);
+            readPatternTokens(score, score.patterns[name], w, &duration, &emittedDuration);
         else if (w[0] == "title") {
             score.header.title = line.substr(line.find("title") + 5);
             score.header.title.erase(0, score.header.title.find_first_not_of(" \t"));
@@ -289,7 +290,6 @@ Score readScore(const char* path) {
                                          : Block::PATTERN;
             duration = 0;
             emittedDuration = -1;
-            instrument = -1;
         } else if (w[0].size() == 6 && w[0].compare(0, 5, "voice") == 0 && w[0][5] >= '1' &&
                    w[0][5] <= '3') {
             std::vector<std::string>& tokens = score.voiceTokens[w[0][5] - '1'];
