@@ -1,8 +1,10 @@
-// Audio stream: not built yet; the shell already stops it in its place.
+// Audio stream: not built yet; the player already starts and stops it in its place.
 #include "sid/audio_stream.h"
 
 namespace sid {
 
+void streamStart() {}
+void streamResume() {}
 void streamStop() {}
 
 }  // namespace sid

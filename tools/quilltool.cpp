@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+int runTune(int argc, char** argv);
+
 namespace {
 
 int runHelp(int argc, char** argv);
@@ -16,6 +18,7 @@ struct Command {
 
 const Command COMMANDS[] = {
     {"help", "lists the subcommands", runHelp},
+    {"tune", "renders a SID tune to WAV", runTune},
 };
 
 int runHelp(int, char**) {

@@ -1,0 +1,68 @@
+// Builds small PSID images for the player's and the tool's tests.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace sid_test {
+
+struct PsidSpec {
+    uint16_t headerLoad = 0;  // the header's load address, which the player ignores
+    uint16_t init = 0;
+    uint16_t play = 0;
+    uint16_t load = 0;        // the data's first two bytes
+    std::vector<uint8_t> data;
+};
+
+// A version 2 image: $7C header bytes, then the load address (low, high) and the data.
+inline std::vector<uint8_t> psidImage(const PsidSpec& s) {
+    std::vector<uint8_t> image(0x7C, 0);
+    const uint8_t magic[] = {'P', 'S', 'I', 'D'};
+    for (int i = 0; i < 4; ++i) image[i] = magic[i];
+    auto put16 = [&image](size_t at, uint16_t v) {
+        image[at] = static_cast<uint8_t>(v >> 8);
+        image[at + 1] = static_cast<uint8_t>(v);
+    };
+    put16(4, 2);
+    put16(6, 0x7C);
+    put16(8, s.headerLoad);
+    put16(10, s.init);
+    put16(12, s.play);
+    put16(14, 1);
+    put16(16, 1);
+    image.push_back(static_cast<uint8_t>(s.load));
+    image.push_back(static_cast<uint8_t>(s.load >> 8));
+    image.insert(image.end(), s.data.begin(), s.data.end());
+    return image;
+}
+
+// A tune at $1000: init counts its runs at $0400, keeps A at $0401 and installs the play routine
+// ($1020) in the vector at $0314; play counts its calls at $0402 and sets voice 1 to a DC tone at
+// volume 15. The header's play address is 0, so the player must find it in the vector.
+inline PsidSpec vectorTune() {
+    PsidSpec s{.headerLoad = 0x2000, .init = 0x1000, .play = 0, .load = 0x1000, .data = {}};
+    const uint8_t init[] = {
+        0xEE, 0x00, 0x04,  // INC $0400
+        0x8D, 0x01, 0x04,  // STA $0401
+        0xA9, 0x20,        // LDA #$20
+        0x8D, 0x14, 0x03,  // STA $0314
+        0xA9, 0x10,        // LDA #$10
+        0x8D, 0x15, 0x03,  // STA $0315
+        0x60,              // RTS
+    };
+    const uint8_t play[] = {
+        0xEE, 0x02, 0x04,  // INC $0402
+        0xA9, 0x0F,        // LDA #$0F
+        0x8D, 0x18, 0xD4,  // STA $D418
+        0xA9, 0xF0,        // LDA #$F0
+        0x8D, 0x06, 0xD4,  // STA $D406
+        0xA9, 0x01,        // LDA #$01
+        0x8D, 0x04, 0xD4,  // STA $D404
+        0x60,              // RTS
+    };
+    s.data.assign(0x20, 0xEA);
+    for (size_t i = 0; i < sizeof init; ++i) s.data[i] = init[i];
+    s.data.insert(s.data.end(), play, play + sizeof play);
+    return s;
+}
+
+}  // namespace sid_test

@@ -1,0 +1,153 @@
+// quilltool tune: renders an embedded tune, or a PSID file, to a 44100 Hz mono 16-bit WAV through
+// the player's own machine path (reset, load, init, one play call per 882 samples), without an
+// audio device. Files are checked before the player sees them: the player trusts its images.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sid/psid_player.h"
+
+namespace {
+
+constexpr const char* USAGE =
+    "usage: quilltool tune N|FILE.sid --seconds S --out FILE.wav\n"
+    "  Renders embedded tune N (1-12) or a PSID file to a 44100 Hz mono 16-bit WAV.\n";
+constexpr double MAX_SECONDS = 3600;
+constexpr long MAX_FILE_BYTES = 1 << 20;  // a PSID's data fits in 64 KB
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "quilltool tune: %s\n", message.c_str());
+    return 1;
+}
+
+struct Options {
+    const char* source = nullptr;
+    const char* out = nullptr;
+    double seconds = -1;
+};
+
+// Returns an error message, or an empty string when the arguments are complete.
+std::string parseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            o.seconds = std::strtod(argv[++i], &end);
+            if (*end != '\0' || !(o.seconds > 0) || o.seconds > MAX_SECONDS)
+                return "--seconds takes a number above 0 and at most 3600";
+        } else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
+            o.out = argv[++i];
+        } else if (argv[i][0] == '-' || o.source) {
+            return std::string("unexpected argument '") + argv[i] + "'";
+        } else {
+            o.source = argv[i];
+        }
+    }
+    if (!o.source) return "no tune given";
+    if (o.seconds < 0) return "--seconds is required";
+    if (!o.out) return "--out is required";
+    return "";
+}
+
+bool isTuneNumber(const char* s) {
+    if (!*s) return false;
+    for (const char* c = s; *c; ++c)
+        if (*c < '0' || *c > '9') return false;
+    return true;
+}
+
+// Reads a whole file of at most MAX_FILE_BYTES; an error message or "".
+std::string readFile(const char* path, std::vector<uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return std::string("cannot open '") + path + "'";
+    bytes.resize(MAX_FILE_BYTES + 1);
+    size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
+    bool failed = std::ferror(f);
+    std::fclose(f);
+    if (failed) return std::string("cannot read '") + path + "'";
+    if (n > static_cast<size_t>(MAX_FILE_BYTES)) return std::string("'") + path + "' is too large";
+    bytes.resize(n);
+    return "";
+}
+
+// The checks the player leaves out: magic, data offset and at least one byte of data.
+std::string checkPsid(const std::vector<uint8_t>& b) {
+    if (b.size() < 8 || (std::memcmp(b.data(), "PSID", 4) != 0 && std::memcmp(b.data(), "RSID", 4)))
+        return "not a PSID file";
+    uint32_t dataOffset = static_cast<uint32_t>(b[6] << 8 | b[7]);
+    if (dataOffset != 0x76 && dataOffset != 0x7C) return "bad data offset in the PSID header";
+    if (b.size() < dataOffset + 3) return "truncated PSID file";
+    return "";
+}
+
+void putLe(std::FILE* f, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((v >> (8 * i)) & 0xFF), f);
+}
+
+bool writeWav(const char* path, const std::vector<int16_t>& samples) {
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    std::fwrite("RIFF", 1, 4, f);
+    putLe(f, 36 + dataBytes, 4);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    putLe(f, 16, 4);
+    putLe(f, 1, 2);  // PCM
+    putLe(f, 1, 2);  // mono
+    putLe(f, sid::SAMPLE_RATE, 4);
+    putLe(f, sid::SAMPLE_RATE * 2, 4);
+    putLe(f, 2, 2);
+    putLe(f, 16, 2);
+    std::fwrite("data", 1, 4, f);
+    putLe(f, dataBytes, 4);
+    for (int16_t s : samples) putLe(f, static_cast<uint16_t>(s), 2);
+    bool ok = !std::ferror(f);
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int runTune(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+    }
+    Options o;
+    if (std::string error = parseOptions(argc, argv, o); !error.empty())
+        return fail(error + " (try quilltool tune --help)");
+
+    std::vector<uint8_t> file;
+    const uint8_t* image = nullptr;
+    uint32_t length = 0;
+    uint8_t song = 0;
+    if (isTuneNumber(o.source)) {
+        const sid::TuneEntry* entry = sid::tuneEntry(static_cast<uint32_t>(std::atoi(o.source)));
+        if (!entry) return fail("tune numbers run from 1 to 12");
+        if (!entry->image) return fail(std::string("tune ") + o.source + " is not in this build");
+        image = entry->image;
+        length = entry->length;
+        song = entry->song;
+    } else {
+        if (std::string error = readFile(o.source, file); !error.empty()) return fail(error);
+        if (std::string error = checkPsid(file); !error.empty())
+            return fail(error + ": " + o.source);
+        image = file.data();
+        length = static_cast<uint32_t>(file.size());
+    }
+
+    auto machine = std::make_unique<sid::SidMachine>();
+    sid::machineReset(*machine, sid::SAMPLE_RATE);
+    sid::psidLoad(*machine, image, length);
+    sid::tuneInit(*machine, song);
+    auto ticks = static_cast<size_t>(std::ceil(o.seconds * 50));
+    std::vector<int16_t> samples(ticks * sid::FRAME_SAMPLES);
+    for (size_t t = 0; t < ticks; ++t)
+        sid::renderFrame(*machine, samples.data() + t * sid::FRAME_SAMPLES, sid::FRAME_SAMPLES);
+    if (!writeWav(o.out, samples)) return fail(std::string("cannot write '") + o.out + "'");
+    return 0;
+}
