@@ -335,15 +335,21 @@ struct Voice {
     int rows = 0, loopRows = -1;
 };
 
+// The order list restates the transpose in force at its loop point, so that a voice that ends
+// transposed does not carry that into the next round.
 Voice buildOrder(const Score& score, int v) {
     Voice voice;
-    int loopIndex = 0;
+    int loopIndex = 0, transpose = 0;
+    voice.order.push_back(0xA0);
     for (const std::string& token : score.voiceTokens[v]) {
         if (token == "loop") {
             loopIndex = int(voice.order.size());
             voice.loopRows = voice.rows;
-        } else if (token[0] == 't' && token.size() > 1 && (token[1] == '+' || token[1] == '-' || token[1] == '0')) {
-            voice.order.push_back(uint8_t(0xA0 + parseRange(token.substr(token[1] == '+' ? 2 : 1), -32, 31)));
+            voice.order.push_back(uint8_t(0xA0 + transpose));
+        } else if (token[0] == 't' && token.size() > 1 &&
+                   (token[1] == '+' || token[1] == '-' || token[1] == '0')) {
+            transpose = parseRange(token.substr(token[1] == '+' ? 2 : 1), -32, 31);
+            voice.order.push_back(uint8_t(0xA0 + transpose));
         } else {
             size_t star = token.find('*');
             std::string name = token.substr(0, star);
