@@ -1,6 +1,6 @@
 // The twelve embedded intro tunes, played by the real player: headers, running time of the driver,
-// use of the voices, levels, loop length, and how different they sound. Each tune is run once
-// (three minutes of ticks, the first 90 seconds rendered) and the tests share that run.
+// use of the voices, levels, loop length, and how different they sound. Each tune's three minutes
+// of play calls and its first 90 seconds of sound are made once and shared by the tests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,12 +41,13 @@ struct Snapshot {
     }
 };
 
+// Three minutes of play calls of one tune, without sound: the driver's work and what it asks of
+// the chip, tick by tick.
 struct TuneRun {
     uint32_t initSteps = 0;
     uint32_t maxPlaySteps = 0;
     uint16_t playAddress = 0;
     std::vector<Snapshot> ticks;
-    std::vector<int16_t> pcm;
 };
 
 // The filter's settings count only while a voice routed through it sounds.
@@ -68,28 +69,43 @@ Snapshot snapshot(const sid::SidRegisters& r) {
     return s;
 }
 
+// A machine with tune n loaded and initialised; also returns the init routine's step count.
+std::unique_ptr<sid::SidMachine> startTune(int n, uint32_t* initSteps) {
+    auto m = std::make_unique<sid::SidMachine>();
+    sid::machineReset(*m, RATE);
+    const sid::TuneEntry* entry = sid::tuneEntry(n);
+    EXPECT_TRUE(entry && entry->image) << "tune " << n;
+    if (!entry || !entry->image) return m;
+    sid::psidLoad(*m, entry->image, entry->length);
+    *initSteps = sid::cpuRun(*m, m->initAddress, entry->song);
+    return m;
+}
+
 const TuneRun& tuneRun(int n) {
     static std::array<std::unique_ptr<TuneRun>, TUNES> runs;
     std::unique_ptr<TuneRun>& run = runs[n - 1];
     if (run) return *run;
     run = std::make_unique<TuneRun>();
-    auto m = std::make_unique<sid::SidMachine>();
-    sid::machineReset(*m, RATE);
-    const sid::TuneEntry* entry = sid::tuneEntry(n);
-    EXPECT_TRUE(entry && entry->image) << "tune " << n;
-    if (!entry || !entry->image) return *run;
-    sid::psidLoad(*m, entry->image, entry->length);
+    auto m = startTune(n, &run->initSteps);
     run->playAddress = m->playAddress;
-    run->initSteps = sid::cpuRun(*m, m->initAddress, entry->song);
-    run->pcm.resize(size_t(RENDER_TICKS) * sid::FRAME_SAMPLES);
     for (int t = 0; t < RUN_TICKS; t++) {
         run->maxPlaySteps = std::max(run->maxPlaySteps, sid::cpuRun(*m, m->playAddress, 0));
         run->ticks.push_back(snapshot(m->chip.registers));
-        if (t < RENDER_TICKS)
-            sid::synthRender(m->chip, m->memory, &run->pcm[size_t(t) * sid::FRAME_SAMPLES],
-                             sid::FRAME_SAMPLES);
     }
     return *run;
+}
+
+// The first 90 seconds of tune n as the player renders them.
+const std::vector<int16_t>& tuneSound(int n) {
+    static std::array<std::vector<int16_t>, TUNES> sounds;
+    std::vector<int16_t>& pcm = sounds[n - 1];
+    if (!pcm.empty()) return pcm;
+    uint32_t initSteps = 0;
+    auto m = startTune(n, &initSteps);
+    pcm.resize(size_t(RENDER_TICKS) * sid::FRAME_SAMPLES);
+    for (int t = 0; t < RENDER_TICKS; t++)
+        sid::renderFrame(*m, &pcm[size_t(t) * sid::FRAME_SAMPLES], sid::FRAME_SAMPLES);
+    return pcm;
 }
 
 uint16_t word(const uint8_t* at) { return uint16_t(at[0] << 8 | at[1]); }
@@ -173,40 +189,6 @@ TEST(EmbeddedTunes, EveryVoicePlaysNotes) {
     }
 }
 
-double rms(const int16_t* samples, size_t count) {
-    double sum = 0;
-    for (size_t i = 0; i < count; i++) sum += double(samples[i]) * samples[i];
-    return std::sqrt(sum / double(count));
-}
-
-TEST(EmbeddedTunes, NoQuietFiveSecondsAfterTheFirstSecond) {
-    const size_t window = 5 * RATE;
-    for (int n = 1; n <= TUNES; n++) {
-        const std::vector<int16_t>& pcm = tuneRun(n).pcm;
-        double quietest = 1e9;
-        for (size_t at = RATE; at + window <= pcm.size(); at += RATE / 2)
-            quietest = std::min(quietest, rms(&pcm[at], window));
-        EXPECT_GT(quietest, 1000.0) << "tune " << n;
-    }
-}
-
-// A sample beyond the 16-bit range wraps to the other sign: near full scale, or as a jump larger
-// than three voices at full volume can make from one sample to the next.
-TEST(EmbeddedTunes, StayClearOfTheSixteenBitWrap) {
-    const int maxStep = 3 * 1024 * 15;
-    for (int n = 1; n <= TUNES; n++) {
-        const std::vector<int16_t>& pcm = tuneRun(n).pcm;
-        int peak = 0, step = 0;
-        for (size_t i = 0; i < pcm.size(); i++) {
-            peak = std::max(peak, std::abs(int(pcm[i])));
-            if (i) step = std::max(step, std::abs(int(pcm[i]) - int(pcm[i - 1])));
-        }
-        EXPECT_LE(peak, 30000) << "tune " << n;
-        EXPECT_LT(step, maxStep) << "tune " << n;
-        EXPECT_GT(peak, 8000) << "tune " << n << " is too quiet";
-    }
-}
-
 // The shortest period after which the heard registers repeat tick for tick, or 0.
 int registerPeriod(const std::vector<Snapshot>& ticks) {
     for (size_t period = 1; period * 2 <= ticks.size(); period++) {
@@ -223,6 +205,24 @@ TEST(EmbeddedTunes, PlayAtLeastAMinuteBeforeRepeatingExactly) {
         EXPECT_GE(period, 60 * TICKS_PER_SECOND) << "tune " << n;
         EXPECT_LE(period, RENDER_TICKS) << "tune " << n;
     }
+}
+
+// The RMS of the quietest five seconds after the first second, in half-second steps.
+double quietestFiveSeconds(const std::vector<int16_t>& pcm) {
+    const size_t step = RATE / 2, window = 10;
+    std::vector<double> power;  // per half second
+    for (size_t at = RATE; at + step <= pcm.size(); at += step) {
+        double sum = 0;
+        for (size_t i = at; i < at + step; i++) sum += double(pcm[i]) * pcm[i];
+        power.push_back(sum / double(step));
+    }
+    double quietest = 1e18;
+    for (size_t w = 0; w + window <= power.size(); w++) {
+        double sum = 0;
+        for (size_t k = w; k < w + window; k++) sum += power[k];
+        quietest = std::min(quietest, std::sqrt(sum / double(window)));
+    }
+    return quietest;
 }
 
 // The share of power in each third of an octave from 50 Hz up, over the first 80 seconds.
@@ -263,14 +263,30 @@ std::vector<double> spectrumShape(const std::vector<int16_t>& pcm) {
     return bands;
 }
 
-TEST(EmbeddedTunes, EachTuneHasItsOwnSpectrum) {
+// One test for the three checks of the rendered sound, so that each tune is rendered once.
+// A sample beyond the 16-bit range wraps to the other sign: it shows near full scale, or as a
+// jump larger than three voices at full volume can make from one sample to the next.
+TEST(EmbeddedTunes, SoundIsSteadyClearOfTheWrapAndDistinct) {
+    const int maxStep = 3 * 1024 * 15;
     std::vector<std::vector<double>> shapes;
-    for (int n = 1; n <= TUNES; n++) shapes.push_back(spectrumShape(tuneRun(n).pcm));
+    for (int n = 1; n <= TUNES; n++) {
+        const std::vector<int16_t>& pcm = tuneSound(n);
+        EXPECT_GT(quietestFiveSeconds(pcm), 1000.0) << "tune " << n << ": quietest five seconds";
+        int peak = 0, step = 0;
+        for (size_t i = 0; i < pcm.size(); i++) {
+            peak = std::max(peak, std::abs(int(pcm[i])));
+            if (i) step = std::max(step, std::abs(int(pcm[i]) - int(pcm[i - 1])));
+        }
+        EXPECT_LE(peak, 30000) << "tune " << n;
+        EXPECT_GT(peak, 8000) << "tune " << n << " is too quiet";
+        EXPECT_LT(step, maxStep) << "tune " << n;
+        shapes.push_back(spectrumShape(pcm));
+    }
     for (int a = 0; a < TUNES; a++)
         for (int b = a + 1; b < TUNES; b++) {
             double distance = 0;
             for (size_t k = 0; k < shapes[a].size(); k++) distance += std::abs(shapes[a][k] - shapes[b][k]);
-            EXPECT_GT(distance, 0.2) << "tunes " << a + 1 << " and " << b + 1;
+            EXPECT_GT(distance, 0.2) << "the spectra of tunes " << a + 1 << " and " << b + 1;
         }
 }
 
