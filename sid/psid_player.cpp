@@ -15,14 +15,14 @@ namespace {
 constexpr uint32_t TUNE_COUNT = 12;
 
 // Every tune starts with its first song, whatever its header asks for.
-const std::array<TuneEntry, TUNE_COUNT> TUNE_TABLE = [] {
+std::array<TuneEntry, TUNE_COUNT> buildTuneTable() {
     std::array<TuneEntry, TUNE_COUNT> table{};
     for (uint32_t n = 1; n <= TUNE_COUNT; ++n) {
         int tune = static_cast<int>(n);
         table[n - 1] = TuneEntry{assets::tuneImage(tune), assets::tuneImageLength(tune), 0};
     }
     return table;
-}();
+}
 
 SidMachine machine;
 
@@ -32,17 +32,26 @@ constexpr uint32_t HEADER_BYTES = 14;
 }  // namespace
 
 const TuneEntry* tuneEntry(uint32_t n) {
+    // Built on first use, so that callers from other files' static initialisers see it filled.
+    static const std::array<TuneEntry, TUNE_COUNT> TUNE_TABLE = buildTuneTable();
     if (n < 1 || n > TUNE_COUNT) return nullptr;
     return &TUNE_TABLE[n - 1];
 }
 
 void selectTune(uint32_t n) {
-    streamStop();
     const TuneEntry* entry = tuneEntry(n);
-    if (!entry || !entry->image) return;
+    if (entry && entry->image)
+        playTune(entry->image, entry->length, entry->song);
+    else
+        streamStop();
+}
+
+void playTune(const uint8_t* image, uint32_t length, uint8_t song) {
+    // The old stream is closed, and no refill of it runs, before the machine is touched.
+    streamStop();
     machineReset(machine, SAMPLE_RATE);
-    psidLoad(machine, entry->image, entry->length);
-    tuneInit(machine, entry->song);
+    psidLoad(machine, image, length);
+    tuneInit(machine, song);
     streamStart();
     streamResume();
 }

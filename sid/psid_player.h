@@ -35,6 +35,10 @@ const TuneEntry* tuneEntry(uint32_t n);
 // its stream. Any other n, or a tune without an image, only stops.
 void selectTune(uint32_t n);
 
+// Stops the stream, rebuilds the player's machine for the image (reset, load, init with song)
+// and starts and resumes a new stream. selectTune's path for a tune of the table.
+void playTune(const uint8_t* image, uint32_t length, uint8_t song);
+
 // Clears the whole machine and sets the synthesis up for rate samples per second.
 void machineReset(SidMachine& m, uint32_t rate);
 

@@ -201,11 +201,13 @@ void sidWrite(SidChip& chip, uint32_t reg, uint8_t value) {
     if (reg < 21) {
         VoiceRegisters& r = chip.registers.voices[reg / 7];
         SidVoice& voice = chip.voices[reg / 7];
+        auto setLow = [value](uint16_t& f) { f = static_cast<uint16_t>((f & 0xFF00) | value); };
+        auto setHigh = [value](uint16_t& f) { f = static_cast<uint16_t>((f & 0xFF) | value << 8); };
         switch (reg % 7) {
-            case 0: r.frequency = static_cast<uint16_t>((r.frequency & 0xFF00) | value); break;
-            case 1: r.frequency = static_cast<uint16_t>((r.frequency & 0x00FF) | value << 8); break;
-            case 2: r.pulseWidth = static_cast<uint16_t>((r.pulseWidth & 0xFF00) | value); break;
-            case 3: r.pulseWidth = static_cast<uint16_t>((r.pulseWidth & 0x00FF) | value << 8); break;
+            case 0: setLow(r.frequency); break;
+            case 1: setHigh(r.frequency); break;
+            case 2: setLow(r.pulseWidth); break;
+            case 3: setHigh(r.pulseWidth); break;
             case 4:
                 r.control = value;
                 // The gate acts at once: off releases from any phase, on restarts a released

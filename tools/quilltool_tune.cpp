@@ -87,10 +87,7 @@ void putLe(std::FILE* f, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((v >> (8 * i)) & 0xFF), f);
 }
 
-bool writeWav(const char* path, const std::vector<int16_t>& samples) {
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+void putWavHeader(std::FILE* f, uint32_t dataBytes) {
     std::fwrite("RIFF", 1, 4, f);
     putLe(f, 36 + dataBytes, 4);
     std::fwrite("WAVEfmt ", 1, 8, f);
@@ -103,7 +100,18 @@ bool writeWav(const char* path, const std::vector<int16_t>& samples) {
     putLe(f, 16, 2);
     std::fwrite("data", 1, 4, f);
     putLe(f, dataBytes, 4);
-    for (int16_t s : samples) putLe(f, static_cast<uint16_t>(s), 2);
+}
+
+// Renders ticks ticks of the machine's tune into a WAV file, one tick at a time.
+bool renderWav(const char* path, sid::SidMachine& machine, uint32_t ticks) {
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    putWavHeader(f, ticks * sid::FRAME_SAMPLES * 2);
+    int16_t tick[sid::FRAME_SAMPLES];
+    for (uint32_t t = 0; t < ticks; ++t) {
+        sid::renderFrame(machine, tick, sid::FRAME_SAMPLES);
+        for (int16_t v : tick) putLe(f, static_cast<uint16_t>(v), 2);
+    }
     bool ok = !std::ferror(f);
     return std::fclose(f) == 0 && ok;
 }
@@ -126,7 +134,8 @@ int runTune(int argc, char** argv) {
     uint32_t length = 0;
     uint8_t song = 0;
     if (isTuneNumber(o.source)) {
-        const sid::TuneEntry* entry = sid::tuneEntry(static_cast<uint32_t>(std::atoi(o.source)));
+        unsigned long n = std::strtoul(o.source, nullptr, 10);
+        const sid::TuneEntry* entry = n <= 12 ? sid::tuneEntry(static_cast<uint32_t>(n)) : nullptr;
         if (!entry) return fail("tune numbers run from 1 to 12");
         if (!entry->image) return fail(std::string("tune ") + o.source + " is not in this build");
         image = entry->image;
@@ -144,10 +153,7 @@ int runTune(int argc, char** argv) {
     sid::machineReset(*machine, sid::SAMPLE_RATE);
     sid::psidLoad(*machine, image, length);
     sid::tuneInit(*machine, song);
-    auto ticks = static_cast<size_t>(std::ceil(o.seconds * 50));
-    std::vector<int16_t> samples(ticks * sid::FRAME_SAMPLES);
-    for (size_t t = 0; t < ticks; ++t)
-        sid::renderFrame(*machine, samples.data() + t * sid::FRAME_SAMPLES, sid::FRAME_SAMPLES);
-    if (!writeWav(o.out, samples)) return fail(std::string("cannot write '") + o.out + "'");
+    auto ticks = static_cast<uint32_t>(std::ceil(o.seconds * 50));
+    if (!renderWav(o.out, *machine, ticks)) return fail(std::string("cannot write '") + o.out + "'");
     return 0;
 }

@@ -65,4 +65,27 @@ inline PsidSpec vectorTune() {
     return s;
 }
 
+// A tune whose ticks can be told apart in its output: init sets voice 1 to a DC tone at sustain
+// 15 (476 per unit of volume); play counts its calls at $0400 and sets the volume to the count's
+// low nibble, so tick t sounds at 476 x (t AND 15) once the first tick's attack is over.
+inline PsidSpec tickTune() {
+    PsidSpec s{.headerLoad = 0, .init = 0x1000, .play = 0x1020, .load = 0x1000, .data = {}};
+    const uint8_t init[] = {
+        0xA9, 0xF0, 0x8D, 0x06, 0xD4,  // LDA #$F0; STA $D406
+        0xA9, 0x01, 0x8D, 0x04, 0xD4,  // LDA #$01; STA $D404
+        0x60,                          // RTS
+    };
+    const uint8_t play[] = {
+        0xEE, 0x00, 0x04,  // INC $0400
+        0xAD, 0x00, 0x04,  // LDA $0400
+        0x29, 0x0F,        // AND #$0F
+        0x8D, 0x18, 0xD4,  // STA $D418
+        0x60,              // RTS
+    };
+    s.data.assign(0x20, 0xEA);
+    for (size_t i = 0; i < sizeof init; ++i) s.data[i] = init[i];
+    s.data.insert(s.data.end(), play, play + sizeof play);
+    return s;
+}
+
 }  // namespace sid_test

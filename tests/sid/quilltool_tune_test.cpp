@@ -2,6 +2,7 @@
 // what the player renders in-process for the same image.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -35,15 +36,15 @@ class QuilltoolTune : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("quilltool_tune_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("quilltool_tune_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
 
     ToolRun run(const std::string& args) {
-        std::string cmd = std::string(QUILLTOOL) + " tune " + args + " >" + (dir_ / "out").string() +
-                          " 2>" + (dir_ / "err").string();
+        std::string cmd = std::string(QUILLTOOL) + " tune " + args + " >" +
+                          (dir_ / "out").string() + " 2>" + (dir_ / "err").string();
         int status = std::system(cmd.c_str());
         return {WEXITSTATUS(status), slurp(dir_ / "out"), slurp(dir_ / "err")};
     }
@@ -86,6 +87,8 @@ TEST_F(QuilltoolTune, BadInputGetsOneLineAndNonZeroExit) {
         {"not a PSID", write("text.sid", notPsid).string() + " --seconds 1 " + out},
         {"bad data offset", write("offset.sid", badOffset).string() + " --seconds 1 " + out},
         {"tune number out of range", "13 --seconds 1 " + out},
+        {"tune number beyond any integer", "99999999999999999999999 --seconds 1 " + out},
+        {"tune number 0", "0 --seconds 1 " + out},
         {"no seconds", goodFile.string() + " " + out},
         {"negative seconds", goodFile.string() + " --seconds -2 " + out},
         {"seconds not a number", goodFile.string() + " --seconds ten " + out},
@@ -103,8 +106,9 @@ TEST_F(QuilltoolTune, BadInputGetsOneLineAndNonZeroExit) {
 }
 
 uint32_t le32(const std::string& s, size_t at) {
-    return static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8 |
-           static_cast<uint8_t>(s[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(s[at + static_cast<size_t>(i)]);
+    return v;
 }
 
 TEST_F(QuilltoolTune, WritesTheSamplesThePlayerRenders) {
