@@ -39,7 +39,6 @@ struct Instrument {
     int ad = 0, sr = 0, gate = 0, vib = 0, vibDelay = 0;
     std::vector<Row> wave, pulse;
     std::string filter;
-    int waveStart = 0, pulseStart = 0;
 };
 
 struct Program {
@@ -63,11 +62,14 @@ struct Score {
     std::vector<std::string> voiceTokens[VOICES];
 };
 
-std::string errorPlace;
-bool verbose = false;  // compile --verbose: print each tune's length, for the composer
+// The tool's one piece of mutable state: where an error message points, and --verbose.
+struct ToolState {
+    std::string errorPlace;  // "file:line: " or the part being built
+    bool verbose = false;    // compile --verbose: print the tune's length, for the composer
+} tool;
 
 [[noreturn]] void fail(const std::string& message) {
-    std::fprintf(stderr, "tunescore: %s%s\n", errorPlace.c_str(), message.c_str());
+    std::fprintf(stderr, "tunescore: %s%s\n", tool.errorPlace.c_str(), message.c_str());
     std::exit(1);
 }
 
@@ -116,15 +118,24 @@ void readHeaderField(Header& h, const std::string& field) {
     size_t eq = field.find('=');
     if (eq == std::string::npos) fail("expected key=value, got '" + field + "'");
     std::string key = field.substr(0, eq), value = field.substr(eq + 1);
-    if (key == "load") h.load = parseRange(value, 0x0200, 0xFFFF);
-    else if (key == "init") h.init = parseRange(value, 0x0200, 0xFFFF);
-    else if (key == "play") h.play = parseRange(value, 0, 0xFFFF);
-    else if (key == "irq") h.irq = parseRange(value, 0x0200, 0xFFFF);
-    else if (key == "last") h.last = parseRange(value, 0x0200, 0xFFFF);
-    else if (key == "songs") h.songs = parseRange(value, 1, 256);
-    else if (key == "start") h.start = parseRange(value, 1, 256);
-    else if (key == "speed") h.speed = uint32_t(parseNumber(value));
-    else fail("unknown header field '" + key + "'");
+    if (key == "load")
+        h.load = parseRange(value, 0x0200, 0xFFFF);
+    else if (key == "init")
+        h.init = parseRange(value, 0x0200, 0xFFFF);
+    else if (key == "play")
+        h.play = parseRange(value, 0, 0xFFFF);
+    else if (key == "irq")
+        h.irq = parseRange(value, 0x0200, 0xFFFF);
+    else if (key == "last")
+        h.last = parseRange(value, 0x0200, 0xFFFF);
+    else if (key == "songs")
+        h.songs = parseRange(value, 1, 256);
+    else if (key == "start")
+        h.start = parseRange(value, 1, 256);
+    else if (key == "speed")
+        h.speed = uint32_t(parseNumber(value));
+    else
+        fail("unknown header field '" + key + "'");
 }
 
 int parseWaveNote(const std::string& text) {
@@ -151,7 +162,8 @@ void readInstrumentLine(Instrument& ins, const std::vector<std::string>& w) {
         int width = parseRange(w[2], 0, 0xFFF);
         ins.pulse.push_back({0x80 | width >> 8, width & 0xFF});
     } else if (w[0] == "pulse" && w.size() == 4 && w[1] == "sweep") {
-        ins.pulse.push_back({int(parseRange(w[2], 1, 0x7F)), int(parseRange(w[3], -128, 127)) & 0xFF});
+        ins.pulse.push_back(
+            {int(parseRange(w[2], 1, 0x7F)), int(parseRange(w[3], -128, 127)) & 0xFF});
     } else if (w[0] == "pulse" && w.size() == 3 && w[1] == "loop") {
         ins.pulse.push_back({0xFF, int(parseRange(w[2], 0, 254))});
     } else if (w[0] == "vibrato") {
@@ -177,12 +189,17 @@ void readFilterLine(Program& prog, const std::vector<std::string>& w) {
     if (w[0] == "set" && (w.size() == 3 || w.size() == 4)) {
         int mode = 0;
         std::string kinds = w[1] + "+";
-        for (size_t at = 0, plus; (plus = kinds.find('+', at)) != std::string::npos; at = plus + 1) {
+        for (size_t at = 0, plus; (plus = kinds.find('+', at)) != std::string::npos;
+             at = plus + 1) {
             std::string kind = kinds.substr(at, plus - at);
-            if (kind == "lp") mode |= 0x10;
-            else if (kind == "bp") mode |= 0x20;
-            else if (kind == "hp") mode |= 0x40;
-            else fail("filter type must be lp, bp, hp or a sum of them, got '" + kind + "'");
+            if (kind == "lp")
+                mode |= 0x10;
+            else if (kind == "bp")
+                mode |= 0x20;
+            else if (kind == "hp")
+                mode |= 0x40;
+            else
+                fail("filter type must be lp, bp, hp or a sum of them, got '" + kind + "'");
         }
         int res = parseRange(w[2], 0, 15);
         // The optional last value adds voices to the routing (bits 0-2) and mutes voice 3 (8).
@@ -191,7 +208,8 @@ void readFilterLine(Program& prog, const std::vector<std::string>& w) {
     } else if (w[0] == "cut" && w.size() == 2) {
         prog.rows.push_back({0, int(parseRange(w[1], 0, 255))});
     } else if (w[0] == "sweep" && w.size() == 3) {
-        prog.rows.push_back({int(parseRange(w[1], 1, 0x7F)), int(parseRange(w[2], -128, 127)) & 0xFF});
+        prog.rows.push_back(
+            {int(parseRange(w[1], 1, 0x7F)), int(parseRange(w[2], -128, 127)) & 0xFF});
     } else if (w[0] == "loop" && w.size() == 2) {
         prog.rows.push_back({0xFF, int(parseRange(w[1], 0, 254))});
     } else {
@@ -227,7 +245,8 @@ void readPatternTokens(const Score& score, Pattern& pat, const std::vector<std::
         }
         if (token[0] == '!') {
             // Filter program indices are resolved when the tables are built.
-            auto it = std::find(score.filterNames.begin(), score.filterNames.end(), token.substr(1));
+            auto it =
+                std::find(score.filterNames.begin(), score.filterNames.end(), token.substr(1));
             if (it == score.filterNames.end()) fail("unknown filter '" + token + "'");
             pat.bytes.push_back(0xE1);
             pat.bytes.push_back(uint8_t(0x80 + (it - score.filterNames.begin())));
@@ -235,10 +254,13 @@ void readPatternTokens(const Score& score, Pattern& pat, const std::vector<std::
         }
         std::string event = takeDuration(token, duration);
         int code = 0;
-        if (event == ".") code = 0x60;
-        else if (event == "~") code = 0x61;
+        if (event == ".")
+            code = 0x60;
+        else if (event == "~")
+            code = 0x61;
         else if (parseNote(event, &code)) {
-        } else fail("unknown pattern token '" + token + "'");
+        } else
+            fail("unknown pattern token '" + token + "'");
         if (*duration == 0) fail("the pattern's first event needs a :duration");
         if (*duration != *emittedDuration) {
             pat.bytes.push_back(uint8_t(0x80 + *duration - 1));
@@ -258,17 +280,20 @@ Score readScore(const char* path) {
     int duration = 0, emittedDuration = -1;
     int lineNumber = 0;
     for (std::string line; std::getline(in, line);) {
-        errorPlace = std::string(path) + ":" + std::to_string(++lineNumber) + ": ";
+        tool.errorPlace = std::string(path) + ":" + std::to_string(++lineNumber) + ": ";
         std::vector<std::string> w = splitWords(line);
         if (w.empty()) continue;
         if (w[0] == "end") {
             if (block == Block::NONE) fail("'end' outside a block");
-            if (block == Block::PATTERN && score.patterns[name].bytes.empty()) fail("empty pattern");
+            if (block == Block::PATTERN && score.patterns[name].bytes.empty())
+                fail("empty pattern");
             block = Block::NONE;
             continue;
         }
-        if (block == Block::INSTRUMENT) readInstrumentLine(score.instruments[name], w);
-        else if (block == Block::FILTER) readFilterLine(score.filters[name], w);
+        if (block == Block::INSTRUMENT)
+            readInstrumentLine(score.instruments[name], w);
+        else if (block == Block::FILTER)
+            readFilterLine(score.filters[name], w);
         else if (block == Block::PATTERN)
             readPatternTokens(score, score.patterns[name], w, &duration, &emittedDuration);
         else if (w[0] == "title") {
@@ -281,7 +306,8 @@ Score readScore(const char* path) {
             score.tempo[1] = w.size() == 3 ? parseRange(w[2], 1, 31) : score.tempo[0];
         } else if (w[0] == "volume" && w.size() == 2) {
             score.volume = parseRange(w[1], 0, 15);
-        } else if ((w[0] == "instrument" || w[0] == "filter" || w[0] == "pattern") && w.size() == 2) {
+        } else if ((w[0] == "instrument" || w[0] == "filter" || w[0] == "pattern") &&
+                   w.size() == 2) {
             name = w[1];
             std::vector<std::string>& names = w[0] == "instrument" ? score.instrumentNames
                                               : w[0] == "filter"   ? score.filterNames
@@ -302,10 +328,11 @@ Score readScore(const char* path) {
             fail("unknown line '" + w[0] + "'");
         }
     }
-    errorPlace = std::string(path) + ": ";
+    tool.errorPlace = std::string(path) + ": ";
     if (block != Block::NONE) fail("the last block has no 'end'");
     const Header& h = score.header;
-    if (h.load < 0 || h.init < 0 || h.play < 0 || h.last < 0) fail("header needs load, init, play and last");
+    if (h.load < 0 || h.init < 0 || h.play < 0 || h.last < 0)
+        fail("header needs load, init, play and last");
     if ((h.play == 0) != (h.irq >= 0)) fail("a header with play=0 needs irq=, and only then");
     if (score.instrumentNames.size() > 32) fail("more than 32 instruments");
     if (score.patternNames.size() > 128) fail("more than 128 patterns");
@@ -410,7 +437,7 @@ std::string buildData(Score& score, int* size) {
     std::vector<int> ad, sr, wt, pt, ft, gate, vib, vdel;
     for (const std::string& name : score.instrumentNames) {
         Instrument& ins = score.instruments[name];
-        errorPlace = "instrument '" + name + "': ";
+        tool.errorPlace = "instrument '" + name + "': ";
         if (ins.wave.empty()) fail("no wave program");
         ad.push_back(ins.ad);
         sr.push_back(ins.sr);
@@ -422,7 +449,7 @@ std::string buildData(Score& score, int* size) {
         vib.push_back(ins.vib);
         vdel.push_back(ins.vibDelay);
     }
-    errorPlace = "";
+    tool.errorPlace = "";
     std::ostringstream out;
     std::vector<int> bytes;
     auto column = [&](const std::string& label, const std::vector<int>& v) {
@@ -461,14 +488,15 @@ std::string buildData(Score& score, int* size) {
 
     Voice voices[VOICES];
     for (int v = 0; v < VOICES; v++) {
-        errorPlace = "voice" + std::to_string(v + 1) + ": ";
+        tool.errorPlace = "voice" + std::to_string(v + 1) + ": ";
         voices[v] = buildOrder(score, v);
         if (voices[v].rows != voices[0].rows || voices[v].loopRows != voices[0].loopRows)
             fail("voices differ in length: " + std::to_string(voices[v].rows) + " rows (loop at " +
-                 std::to_string(voices[v].loopRows) + ") against " + std::to_string(voices[0].rows) +
-                 " (loop at " + std::to_string(voices[0].loopRows) + ")");
+                 std::to_string(voices[v].loopRows) + ") against " +
+                 std::to_string(voices[0].rows) + " (loop at " +
+                 std::to_string(voices[0].loopRows) + ")");
     }
-    errorPlace = "";
+    tool.errorPlace = "";
     for (int v = 0; v < VOICES; v++) {
         std::vector<int> order(voices[v].order.begin(), voices[v].order.end());
         column("t_order" + std::to_string(v + 1), order);
@@ -499,8 +527,9 @@ std::string buildData(Score& score, int* size) {
     }
     *size = int(bytes.size());
     double seconds = voices[0].rows * (score.tempo[0] + score.tempo[1]) / 2.0 / 50.0;
-    if (verbose) std::fprintf(stderr, "tunescore: '%s': %d rows, %.1f s before it loops, %d data bytes\n",
-                 score.header.title.c_str(), voices[0].rows, seconds, *size);
+    if (tool.verbose)
+        std::fprintf(stderr, "tunescore: '%s': %d rows, %.1f s before it loops, %d data bytes\n",
+                     score.header.title.c_str(), voices[0].rows, seconds, *size);
     return out.str();
 }
 
@@ -532,12 +561,17 @@ std::string hex4(int value) {
 int runCompile(int argc, char** argv) {
     const char *scorePath = nullptr, *driver = nullptr, *outPath = nullptr;
     for (int i = 1; i < argc; i++) {
-        if (!std::strcmp(argv[i], "--driver") && i + 1 < argc) driver = argv[++i];
-        else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) outPath = argv[++i];
-        else if (!std::strcmp(argv[i], "--verbose")) verbose = true;
-        else scorePath = argv[i];
+        if (!std::strcmp(argv[i], "--driver") && i + 1 < argc)
+            driver = argv[++i];
+        else if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
+            outPath = argv[++i];
+        else if (!std::strcmp(argv[i], "--verbose"))
+            tool.verbose = true;
+        else
+            scorePath = argv[i];
     }
-    if (!scorePath || !driver || !outPath) fail("usage: tunescore compile SCORE --driver D.a --out T.a");
+    if (!scorePath || !driver || !outPath)
+        fail("usage: tunescore compile SCORE --driver D.a --out T.a");
     Score score = readScore(scorePath);
     int dataSize = 0;
     std::string data = buildData(score, &dataSize);
@@ -552,7 +586,8 @@ int runCompile(int argc, char** argv) {
 
     std::ofstream out(outPath);
     out << "; Generated by tunescore from " << scorePath << ": edit the score, not this file.\n";
-    out << "*= " << hex4(h.init) << "\n        jmp " << (h.play ? "drv_init" : "vector_init") << "\n";
+    out << "*= " << hex4(h.init) << "\n        jmp " << (h.play ? "drv_init" : "vector_init")
+        << "\n";
     out << "*= " << hex4(playStub) << "\n        jmp drv_play\n";
     out << "*= " << hex4(code) << "\n";
     if (!h.play)  // this tune's player finds the play routine through the interrupt vector
@@ -615,7 +650,8 @@ std::vector<uint8_t> psidImage(const Header& h, const std::string& author,
     text(54, author);
     text(86, released);
     word(118, 0x0014);
-    if (prg.size() < 3 || prg[0] + prg[1] * 256 != h.load) fail("assembled tune does not start at its load address");
+    if (prg.size() < 3 || prg[0] + prg[1] * 256 != h.load)
+        fail("assembled tune does not start at its load address");
     image.insert(image.end(), prg.begin(), prg.end());
     return image;
 }
@@ -637,7 +673,8 @@ void writeEmbeddedSource(const char* path, const std::vector<std::vector<uint8_t
         out << "    {TUNE" << t + 1 << ", sizeof TUNE" << t + 1 << "},\n";
     out << "};\n\n}  // namespace\n\n"
         << "const uint8_t* tuneImage(int n) {\n"
-        << "    return n >= 1 && n <= int(std::size(IMAGES)) ? IMAGES[n - 1].bytes : nullptr;\n}\n\n"
+        << "    return n >= 1 && n <= int(std::size(IMAGES)) ? IMAGES[n - 1].bytes : "
+           "nullptr;\n}\n\n"
         << "uint32_t tuneImageLength(int n) {\n"
         << "    return n >= 1 && n <= int(std::size(IMAGES)) ? IMAGES[n - 1].length : 0;\n}\n\n"
         << "}  // namespace assets\n";
@@ -648,10 +685,14 @@ int runPack(int argc, char** argv) {
     const char *factsPath = nullptr, *outPath = nullptr, *sidDir = nullptr;
     std::vector<const char*> inputs;
     for (int i = 1; i < argc; i++) {
-        if (!std::strcmp(argv[i], "--facts") && i + 1 < argc) factsPath = argv[++i];
-        else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) outPath = argv[++i];
-        else if (!std::strcmp(argv[i], "--sid-dir") && i + 1 < argc) sidDir = argv[++i];
-        else inputs.push_back(argv[i]);
+        if (!std::strcmp(argv[i], "--facts") && i + 1 < argc)
+            factsPath = argv[++i];
+        else if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
+            outPath = argv[++i];
+        else if (!std::strcmp(argv[i], "--sid-dir") && i + 1 < argc)
+            sidDir = argv[++i];
+        else
+            inputs.push_back(argv[i]);
     }
     if (!factsPath || (!outPath && !sidDir) || inputs.empty() || inputs.size() % 2)
         fail("usage: tunescore pack --facts F [--out F.cpp] [--sid-dir DIR] SCORE PRG ...");
@@ -682,7 +723,8 @@ int runPack(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc >= 2 && !std::strcmp(argv[1], "compile")) return runCompile(argc - 1, argv + 1);
     if (argc >= 2 && !std::strcmp(argv[1], "pack")) return runPack(argc - 1, argv + 1);
-    std::fprintf(stderr, "usage: tunescore compile SCORE --driver D.a --out T.a | "
-                         "tunescore pack --facts F [--out F.cpp] [--sid-dir DIR] SCORE PRG ...\n");
+    std::fprintf(stderr,
+                 "usage: tunescore compile SCORE --driver D.a --out T.a | "
+                 "tunescore pack --facts F [--out F.cpp] [--sid-dir DIR] SCORE PRG ...\n");
     return 2;
 }

@@ -44,11 +44,17 @@ const std::vector<Tick>& probe() {
     return ticks;
 }
 
-const sid::VoiceRegisters& voice(int tick, int v) { return probe()[size_t(tick)].registers.voices[v]; }
+const sid::VoiceRegisters& voice(int tick, int v) {
+    return probe()[size_t(tick)].registers.voices[v];
+}
 
-double hertz(uint16_t frequency) { return frequency * 359.0 * 44100.0 / 268435456.0; }
+double hertz(uint16_t frequency) {
+    return frequency * 359.0 * 44100.0 / 268435456.0;
+}
 
-double semitones(uint16_t from, uint16_t to) { return 12 * std::log2(double(to) / double(from)); }
+double semitones(uint16_t from, uint16_t to) {
+    return 12 * std::log2(double(to) / double(from));
+}
 
 TEST(MusicDriver, NotesAreTunedToConcertPitch) {
     // The vibrato note is an A-4, held still for its four ticks of delay.
@@ -65,14 +71,16 @@ TEST(MusicDriver, RowsAlternateBetweenTheTwoTempos) {
     const int steps[] = {2, 1, 2, 2, 2};
     const int at[] = {10, 14, 20, 24, 30, 34};
     for (int i = 0; i < 5; i++)
-        EXPECT_NEAR(semitones(voice(at[i], 2).frequency, voice(at[i + 1], 2).frequency), steps[i], 0.02);
+        EXPECT_NEAR(semitones(voice(at[i], 2).frequency, voice(at[i + 1], 2).frequency), steps[i],
+                    0.02);
 }
 
 TEST(MusicDriver, WaveProgramsStepOnceATickAndLoop) {
     // +0 +4 +7, then back to the second row: +4 +7 +4 +7 ...
     const int offsets[] = {0, 4, 7, 4, 7, 4, 7, 4};
     uint16_t root = voice(0, 0).frequency;
-    for (int t = 0; t < 8; t++) EXPECT_NEAR(semitones(root, voice(t, 0).frequency), offsets[t], 0.02) << t;
+    for (int t = 0; t < 8; t++)
+        EXPECT_NEAR(semitones(root, voice(t, 0).frequency), offsets[t], 0.02) << t;
     for (int t = 0; t < 20; t++) EXPECT_EQ(voice(t, 0).control, 0x41) << t;
     // Control bytes of the program reach the chip with the gate added: sync, then ring.
     EXPECT_EQ(voice(0, 2).control, 0x23);
@@ -97,7 +105,8 @@ TEST(MusicDriver, PortamentoGlidesInEqualStepsAndStopsOnTheNote) {
         previous = now;
     }
     EXPECT_EQ(previous, target);
-    for (int t = 30; t < 50; t++) EXPECT_EQ(voice(t, 0).control & 1, 1) << "a glide keeps the gate open";
+    for (int t = 30; t < 50; t++)
+        EXPECT_EQ(voice(t, 0).control & 1, 1) << "a glide keeps the gate open";
 }
 
 TEST(MusicDriver, VibratoWaitsThenSwingsEvenlyAroundTheNote) {

@@ -1,6 +1,8 @@
 // The twelve embedded intro tunes, played by the real player: headers, running time of the driver,
 // use of the voices, levels, loop length, and how different they sound. Each tune's three minutes
 // of play calls and its first 90 seconds of sound are made once and shared by the tests.
+#include "assets/tunes/embedded_tunes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "assets/tunes/embedded_tunes.h"
 #include "sid/psid_player.h"
 
 namespace {
@@ -108,12 +109,15 @@ const std::vector<int16_t>& tuneSound(int n) {
     return pcm;
 }
 
-uint16_t word(const uint8_t* at) { return uint16_t(at[0] << 8 | at[1]); }
+uint16_t word(const uint8_t* at) {
+    return uint16_t(at[0] << 8 | at[1]);
+}
 
 std::string fact(const std::string& key) {
     std::ifstream in(ISSUE_FACTS_FILE);
     for (std::string line; std::getline(in, line);)
-        if (line.rfind(key + ":", 0) == 0) return line.substr(line.find_first_not_of(' ', key.size() + 1));
+        if (line.rfind(key + ":", 0) == 0)
+            return line.substr(line.find_first_not_of(' ', key.size() + 1));
     return "";
 }
 
@@ -179,9 +183,11 @@ TEST(EmbeddedTunes, EveryVoicePlaysNotes) {
         for (int v = 0; v < 3; v++) {
             int notes = 0;
             for (size_t t = 1; t < run.ticks.size(); t++) {
-                const sid::VoiceRegisters &now = run.ticks[t].voices[v], &before = run.ticks[t - 1].voices[v];
+                const sid::VoiceRegisters &now = run.ticks[t].voices[v],
+                                          &before = run.ticks[t - 1].voices[v];
                 bool open = (now.control & 0xF1) > 1;  // gate and a waveform
-                if (open && ((before.control & 1) == 0 || now.frequency != before.frequency)) notes++;
+                if (open && ((before.control & 1) == 0 || now.frequency != before.frequency))
+                    notes++;
             }
             EXPECT_GE(notes, 20) << "tune " << n << " voice " << v + 1;
         }
@@ -193,7 +199,8 @@ TEST(EmbeddedTunes, EveryVoicePlaysNotes) {
 int registerPeriod(const std::vector<Snapshot>& ticks) {
     for (size_t period = 1; period * 2 <= ticks.size(); period++) {
         bool repeats = true;
-        for (size_t t = period; t < ticks.size() && repeats; t++) repeats = ticks[t] == ticks[t - period];
+        for (size_t t = period; t < ticks.size() && repeats; t++)
+            repeats = ticks[t] == ticks[t - period];
         if (repeats) return int(period);
     }
     return 0;
@@ -285,7 +292,8 @@ TEST(EmbeddedTunes, SoundIsSteadyClearOfTheWrapAndDistinct) {
     for (int a = 0; a < TUNES; a++)
         for (int b = a + 1; b < TUNES; b++) {
             double distance = 0;
-            for (size_t k = 0; k < shapes[a].size(); k++) distance += std::abs(shapes[a][k] - shapes[b][k]);
+            for (size_t k = 0; k < shapes[a].size(); k++)
+                distance += std::abs(shapes[a][k] - shapes[b][k]);
             EXPECT_GT(distance, 0.2) << "the spectra of tunes " << a + 1 << " and " << b + 1;
         }
 }
