@@ -49,6 +49,7 @@ struct Program {
 struct Pattern {
     std::vector<uint8_t> bytes;
     int rows = 0;
+    int lowest = 95, highest = 0;  // notes written
 };
 
 struct Score {
@@ -259,6 +260,8 @@ void readPatternTokens(const Score& score, Pattern& pat, const std::vector<std::
         else if (event == "~")
             code = 0x61;
         else if (parseNote(event, &code)) {
+            pat.lowest = std::min(pat.lowest, code);
+            pat.highest = std::max(pat.highest, code);
         } else
             fail("unknown pattern token '" + token + "'");
         if (*duration == 0) fail("the pattern's first event needs a :duration");
@@ -387,9 +390,14 @@ Voice buildOrder(const Score& score, int v) {
             int times = star == std::string::npos ? 1 : parseRange(token.substr(star + 1), 1, 64);
             auto it = std::find(score.patternNames.begin(), score.patternNames.end(), name);
             if (it == score.patternNames.end()) fail("unknown pattern '" + name + "'");
+            const Pattern& pat = score.patterns.at(name);
+            // The driver would wrap a note pushed out of its 96, so the compiler refuses it.
+            if (pat.lowest + transpose < 0 || pat.highest + transpose > 95)
+                fail("pattern '" + name + "' transposed by " + std::to_string(transpose) +
+                     " leaves the notes C-0 to B-7");
             for (int i = 0; i < times; i++) {
                 voice.order.push_back(uint8_t(it - score.patternNames.begin()));
-                voice.rows += score.patterns.at(name).rows;
+                voice.rows += pat.rows;
             }
         }
     }

@@ -85,6 +85,8 @@ TEST(Tunescore, MistakesStopTheBuildWithOneLine) {
         {"block without end", "voice3 t+7 b\n", "voice3 t+7 b\npattern c\n  @lead C-4:4\n",
          "has no 'end'"},
         {"vector play address without irq", "play=$1003", "play=$0000", "needs irq="},
+        {"transposed above the highest note", "@lead C-3:16", "@lead A-7:16",
+         "pattern 'b' transposed by 7 leaves the notes"},
     };
     for (const Case& c : cases) {
         Result r = compile(replaced(GOOD_SCORE, c.from, c.to));
