@@ -1,6 +1,6 @@
 #!/bin/bash
-# Runs the program under Xvfb at the given depth: the window opens at 800 x 600, Escape ends the
-# intro, a second Escape ends the reader with status 0, and a left click ends the intro too.
+# Runs the program under Xvfb at the given depth: the window opens at 800 x 600, a tune is heard,
+# Escape ends the intro, a second Escape ends the reader with status 0, and a left click ends the intro too.
 # Without any display the program ends at once with status -1.
 # Usage: program_flow.sh PROGRAM DEPTH
 set -u
@@ -74,6 +74,10 @@ size=$(xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
 xwd -root -silent | convert xwd:- "$work/intro.png" || fail "no screenshot"
 [ "$(identify -format '%wx%h' "$work/intro.png")" = "800x600" ] || fail "screenshot size"
 expect_running "intro"
+# The intro's tune is heard: the captured stream (16-bit mono) carries sound, not silence.
+sleep 1
+level=$(od -An -v -td2 -w2 "$work/audio.raw" | awk '{ s += $1 * $1; n++ } END { if (n) print int(sqrt(s / n)); else print 0 }')
+[ "$level" -gt 500 ] || fail "the intro's audio is silent (RMS $level)"
 press_escape
 expect_running "reader"
 press_escape
