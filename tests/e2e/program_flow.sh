@@ -42,6 +42,7 @@ start_program() {
         [ -n "$window" ] && break
         sleep 0.1
     done
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window showed"
     [ -n "$window" ] || fail "no window"
     # Keys go to the focused window; make sure it is ours before pressing anything.
     xdotool windowfocus --sync "$window" 2>/dev/null
