@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "tests/module/test_songs.h"
 
@@ -276,6 +277,40 @@ TEST(XmMixBlock, ConvertsTheMixedBlockIntoTheRing) {
         nonZero += ring.output[second + i] != 0;
     }
     EXPECT_GT(nonZero, XM_BLOCK_FRAMES);
+}
+
+}  // namespace
+
+namespace {
+
+// Voices in any state the engine can leave them in (any step, including none or a huge one,
+// any loop, a position anywhere in the sample) mix without leaving the sample's data and end.
+TEST(XmMixVoices, AnyReachableVoiceStateMixesSafely) {
+    std::mt19937 rng(99);
+    for (int trial = 0; trial < 300; ++trial) {
+        const int length = 1 + static_cast<int>(rng() % 300);
+        const uint8_t types[3] = {XM_LOOP_NONE, XM_LOOP_FORWARD, XM_LOOP_PINGPONG};
+        const uint8_t type = types[rng() % 3];
+        const uint32_t start = rng() % length;
+        const uint32_t loopLength = 1 + rng() % (length - start);
+        const XmSample s = makeSample(ramp(length, 50), type, start, loopLength);
+        const uint64_t steps[] = {0, 1, ONE / 7, ONE, 3 * ONE + 12345, uint64_t{40} << 32,
+                                  (uint64_t{48695} << 32)};
+        MixVoice v = steadyVoice(&s, (uint64_t{rng() % length} << 32) | rng(), steps[rng() % 7],
+                                 static_cast<int>(rng() % 256), static_cast<int>(rng() % 256));
+        v.leftTarget = static_cast<int>(rng() % 256);
+        if (type == XM_LOOP_PINGPONG && rng() % 2) {
+            v.direction = 2;
+            v.position = (uint64_t{s.loopStart + rng() % s.loopLength} << 32) | rng();
+        }
+        std::vector<float> out(2 * 884, 0.0f);
+        XmMixVoices(&v, 1, out.data(), 884);
+        XmMixVoices(&v, 1, out.data(), 884);
+        for (float x : out) ASSERT_LE(std::fabs(x), 2 * 50 * 50 * 256.0f);
+        if (v.sample) {
+            ASSERT_LT(v.position >> 32, s.length);
+        }
+    }
 }
 
 }  // namespace
