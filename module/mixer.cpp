@@ -5,11 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
-constexpr uint64_t ONE = uint64_t{1} << 32;  // one sample in 32.32
 // Stand-in for a zero step when estimating the frames to a boundary.
 constexpr uint64_t ZERO_STEP_ESTIMATE = 24932236;
 constexpr uint64_t FAR_DISTANCE = uint64_t{1} << 56;  // 2^24 samples

@@ -333,10 +333,8 @@ XmSample* XmEmptySample() {
 XmSong* XmLoadSong(ModuleStream* stream) {
     if (!stream) return nullptr;
     Reader r{stream};
-    const int32_t position = XmStreamTell(stream);
-    r.size = XmStreamSeek(stream, 0, 2);
+    XmStreamSeek(stream, 0, 2);
     r.size = XmStreamTell(stream);
-    XmStreamSeek(stream, position, 0);
     auto song = std::make_unique<XmSong>();
     if (!loadSong(r, *song)) return nullptr;
     return song.release();
