@@ -89,7 +89,7 @@ std::vector<int16_t> render(XmSong* song, long frames) {
 }
 
 bool isSongNumber(const char* s) {
-    return std::strlen(s) == 1 && s[0] >= '0' && s[0] <= '9';
+    return *s != '\0' && std::strspn(s, "0123456789") == std::strlen(s);
 }
 
 }  // namespace
@@ -122,7 +122,7 @@ int runSong(int argc, char** argv) {
     const uint8_t* module = nullptr;
     uint32_t length = 0;
     if (isSongNumber(source)) {
-        const int n = source[0] - '0';
+        const int n = std::strlen(source) == 1 ? source[0] - '0' : 0;
         if (n < 1 || n > 4) return fail("songs are numbered 1 to 4");
         module = assets::songModule(n);
         length = assets::songModuleLength(n);

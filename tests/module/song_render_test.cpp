@@ -130,7 +130,7 @@ TEST(SongRender, BadInputGetsOneLineAndAFailure) {
     ASSERT_TRUE(xmWriteFile(truncated, std::vector<uint8_t>(good.begin(), good.begin() + 5000)));
     std::remove(wav.c_str());
     const std::string cases[] = {truncated + " --out " + wav, tempPath("missing.xm") + " --out " + wav,
-                                 "7 --out " + wav, truncated + " --seconds 0 --out " + wav,
+                                 "7 --out " + wav, "12 --out " + wav, truncated + " --seconds 0 --out " + wav,
                                  truncated};
     for (const std::string& args : cases) {
         std::string err;
