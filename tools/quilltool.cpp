@@ -6,6 +6,7 @@
 
 int runTune(int argc, char** argv);
 #include "tools/quilltool_asset.h"
+int runSong(int argc, char** argv);
 
 namespace {
 
@@ -21,6 +22,7 @@ const Command COMMANDS[] = {
     {"help", "lists the subcommands", runHelp},
     {"tune", "renders a SID tune to WAV", runTune},
     {"asset", "writes an embedded picture as PNG", tools::runAsset},
+    {"song", "renders an XM song to a WAV file", runSong},
 };
 
 int runHelp(int, char**) {
