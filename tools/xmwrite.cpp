@@ -203,13 +203,22 @@ void synthPluck(Instrument& ins, const Params& p) {
     tone.set(param(p, "tone", 4000), rate);
     Noise rng{0x91C0u + static_cast<uint32_t>(cycle)};
     std::vector<double> line(cycle + 1);
-    for (double& s : line) s = tone.low(rng.next());
+    double mean = 0;
+    for (double& s : line) mean += (s = tone.low(rng.next())) / line.size();
+    for (double& s : line) s -= mean;  // the averaging loop keeps any offset for ever
     ins.wave.resize(n);
     for (int i = 0; i < n; ++i) {
         const int j = i % (cycle + 1);
         const double out = line[j];
         line[j] = damp * 0.5 * (out + line[(j + 1) % (cycle + 1)]);
         ins.wave[i] = out;
+    }
+    // Drive squashes the strike against the ring, so the string carries on in a busy mix.
+    const double drive = param(p, "drive", 0.0);
+    if (drive > 0) {
+        double peak = 0;
+        for (double x : ins.wave) peak = std::max(peak, std::fabs(x));
+        for (double& x : ins.wave) x = std::tanh(drive * x / peak);
     }
     tuneTo(ins, rate);
 }
@@ -309,7 +318,13 @@ void synthDrum(Instrument& ins, const std::string& kind, const Params& p) {
     tuneTo(ins, rate);
 }
 
+// Scales the sample to the wanted peak; a sample without loop also fades out over its last
+// 2048 points, so a note that plays to its end does not click.
 void normalise(Instrument& ins, double peakWanted) {
+    if (ins.loopType == 0) {
+        const size_t n = ins.wave.size(), fade = std::min<size_t>(2048, n);
+        for (size_t i = 0; i < fade; ++i) ins.wave[n - 1 - i] *= double(i) / fade;
+    }
     double peak = 0;
     for (double s : ins.wave) peak = std::max(peak, std::fabs(s));
     if (peak > 0)
