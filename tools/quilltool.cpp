@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+int runSong(int argc, char** argv);
+
 namespace {
 
 int runHelp(int argc, char** argv);
@@ -16,6 +18,7 @@ struct Command {
 
 const Command COMMANDS[] = {
     {"help", "lists the subcommands", runHelp},
+    {"song", "renders an XM song to a WAV file", runSong},
 };
 
 int runHelp(int, char**) {

@@ -1,0 +1,227 @@
+// The block mixer. Each voice is mixed in passes: a pass first computes how many frames fit
+// before the next loop boundary or ramp end, so the inner loops test neither. Floats throughout,
+// converted to 16 bits once per block. Runs on the thread that mixes.
+#include "module/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr uint64_t ONE = uint64_t{1} << 32;  // one sample in 32.32
+// Stand-in for a zero step when estimating the frames to a boundary.
+constexpr uint64_t ZERO_STEP_ESTIMATE = 24932236;
+constexpr uint64_t FAR_DISTANCE = uint64_t{1} << 56;  // 2^24 samples
+
+float fraction(uint64_t position) {
+    return static_cast<float>(static_cast<uint32_t>(position) >> 1) * (1.0f / 2147483648.0f);
+}
+
+float interpolate(const int16_t* data, uint64_t position) {
+    const uint32_t i = static_cast<uint32_t>(position >> 32);
+    const float a = data[i];
+    return a + fraction(position) * (data[i + 1] - a);
+}
+
+// Frames until the voice passes its loop boundary (or the end of a sample without loop).
+uint64_t framesToBoundary(const MixVoice& v, const XmSample& s, uint64_t& distance) {
+    if (v.direction == 1) {
+        uint64_t end = s.loopStart + s.loopLength;
+        if ((v.position >> 32) > end) end = s.length;
+        end <<= 32;
+        distance = v.position < end ? end - v.position : 0;
+    } else {
+        const uint64_t start = uint64_t{s.loopStart} << 32;
+        distance = v.position > start ? v.position - start : 0;
+    }
+    const uint64_t step = v.step != 0 ? v.step : ZERO_STEP_ESTIMATE;
+    return (distance + step - 1) / step;
+}
+
+// Decides the pass's ramp: continues a running one, starts one towards changed targets, or none.
+bool chooseRamp(MixVoice& v, float& incLeft, float& incRight) {
+    if (v.rampFramesLeft > 0 && v.leftTarget == v.lastLeftTarget &&
+        v.rightTarget == v.lastRightTarget) {
+        incLeft = v.leftIncrement;
+        incRight = v.rightIncrement;
+        return true;
+    }
+    v.lastLeftTarget = v.leftTarget;
+    v.lastRightTarget = v.rightTarget;
+    const int dLeft = v.leftTarget - (v.currentLeftGain >> 8);
+    const int dRight = v.rightTarget - (v.currentRightGain >> 8);
+    incLeft = dLeft != 0 ? dLeft / 255.0f / XM_RAMP_FRAMES : 0.0f;
+    incRight = dRight != 0 ? dRight / 255.0f / XM_RAMP_FRAMES : 0.0f;
+    if (dLeft == 0 && dRight == 0) {
+        // New targets that the gains already hold end any ramp still running towards old ones.
+        if (v.rampFramesLeft > 0) {
+            v.rampFramesLeft = 0;
+            v.leftIncrement = v.rightIncrement = 0;
+            v.currentLeftGain = v.leftTarget << 8;
+            v.currentRightGain = v.rightTarget << 8;
+        }
+        return false;
+    }
+    // Both sides are stored, so a side that needs no change never keeps an old increment.
+    v.leftIncrement = incLeft;
+    v.rightIncrement = incRight;
+    v.rampFramesLeft = XM_RAMP_FRAMES;
+    return true;
+}
+
+template <bool BACKWARD>
+uint64_t mixPlain(const int16_t* data, uint64_t pos, uint64_t step, float gl, float gr, float* out,
+                  int frames) {
+    for (int k = 0; k < frames; ++k) {
+        const float s = interpolate(data, pos);
+        out[2 * k] += s * gl;
+        out[2 * k + 1] += s * gr;
+        pos = BACKWARD ? pos - step : pos + step;
+    }
+    return pos;
+}
+
+template <bool BACKWARD>
+uint64_t mixRamp(const int16_t* data, uint64_t pos, uint64_t step, float& gl, float& gr,
+                 float incLeft, float incRight, float* out, int frames) {
+    for (int k = 0; k < frames; ++k) {
+        const float s = interpolate(data, pos);
+        out[2 * k] += s * gl;
+        out[2 * k + 1] += s * gr;
+        gl += incLeft;
+        gr += incRight;
+        pos = BACKWARD ? pos - step : pos + step;
+    }
+    return pos;
+}
+
+// After a pass that reached its boundary; false when the voice has stopped.
+bool crossBoundary(MixVoice& v, const XmSample& s) {
+    const int64_t start = int64_t{s.loopStart} << 32;
+    const int64_t end = (int64_t{s.loopStart} + s.loopLength) << 32;
+    if (s.loopType == XM_LOOP_FORWARD) {
+        const int64_t length = end - start;
+        int64_t p = static_cast<int64_t>(v.position);
+        if (p >= end) p -= ((p - end) / length + 1) * length;
+        v.position = static_cast<uint64_t>(p);
+        return true;
+    }
+    if (s.loopType == XM_LOOP_PINGPONG) {
+        // Reflect about the end (moving forward) or the start (moving backward), one sample
+        // fraction inside, and again while a large step carries the position past the other end.
+        int64_t p = static_cast<int64_t>(v.position);
+        bool forward = v.direction == 1;
+        while (forward ? p >= end : p < start) {
+            p = forward ? 2 * end - p - 1 : 2 * start - p - 1;
+            forward = !forward;
+        }
+        v.position = static_cast<uint64_t>(p);
+        v.direction = forward ? 1 : 2;
+        return true;
+    }
+    v.sample = nullptr;
+    v.position = 0;
+    return false;
+}
+
+void mixVoice(MixVoice& v, float* destination, int frames) {
+    int done = 0;
+    while (done < frames && v.sample) {
+        const XmSample& s = *v.sample;
+        // A sample without data (the empty sample) falls silent at once.
+        if (s.length == 0 || s.data.size() <= s.length) {
+            v.sample = nullptr;
+            v.position = 0;
+            return;
+        }
+        int r = frames - done;
+        bool reachesBoundary = false;
+        uint64_t distance = 0;
+        const uint64_t toBoundary = framesToBoundary(v, s, distance);
+        if (distance < FAR_DISTANCE && toBoundary <= static_cast<uint64_t>(r)) {
+            r = static_cast<int>(toBoundary);
+            reachesBoundary = true;
+        }
+        float incLeft = 0, incRight = 0;
+        const bool ramp = chooseRamp(v, incLeft, incRight);
+        if (ramp && r > v.rampFramesLeft) {
+            r = v.rampFramesLeft;
+            reachesBoundary = false;
+        }
+
+        float* out = destination + 2 * done;
+        const bool backward = v.direction == 2;
+        const int16_t* data = s.data.data();
+        if (!ramp) {
+            const float gl = v.leftTarget / 255.0f, gr = v.rightTarget / 255.0f;
+            v.position = backward ? mixPlain<true>(data, v.position, v.step, gl, gr, out, r)
+                                  : mixPlain<false>(data, v.position, v.step, gl, gr, out, r);
+        } else {
+            float gl = v.currentLeftGain / 256.0f / 255.0f;
+            float gr = v.currentRightGain / 256.0f / 255.0f;
+            v.position = backward ? mixRamp<true>(data, v.position, v.step, gl, gr, incLeft,
+                                                  incRight, out, r)
+                                  : mixRamp<false>(data, v.position, v.step, gl, gr, incLeft,
+                                                   incRight, out, r);
+            v.currentLeftGain = static_cast<int32_t>(std::lround(gl * 255.0f * 256.0f));
+            v.currentRightGain = static_cast<int32_t>(std::lround(gr * 255.0f * 256.0f));
+            v.rampFramesLeft -= r;
+            if (v.rampFramesLeft == 0) {
+                v.leftIncrement = v.rightIncrement = 0;
+                v.currentLeftGain = v.leftTarget << 8;
+                v.currentRightGain = v.rightTarget << 8;
+            }
+        }
+        done += r;
+        if (reachesBoundary && !crossBoundary(v, s)) return;
+    }
+}
+
+}  // namespace
+
+void XmStartRing(MixRing& ring, XmSong* song) {
+    XmResetVoices();
+    XmResetPlayback(song);
+    ring.song = song;
+    ring.mix.assign(static_cast<size_t>(XM_RING_FRAMES) * 2, 0.0f);
+    ring.output.assign(static_cast<size_t>(XM_RING_FRAMES) * 2, 0);
+    ring.history.assign(XM_RING_BLOCKS, PositionRecord{});
+    ring.nextBlock = 0;
+}
+
+void XmMixBlock(MixRing& ring) {
+    XmSong* song = ring.song;
+    const size_t first = static_cast<size_t>(ring.nextBlock) * XM_BLOCK_FRAMES * 2;
+    float* block = ring.mix.data() + first;
+    std::fill(block, block + XM_BLOCK_FRAMES * 2, 0.0f);
+    int done = 0;
+    int left = song->samplesUntilNextTick;
+    while (done < XM_BLOCK_FRAMES) {
+        if (left <= 0) {
+            song->tickRoutine(song);
+            left = song->samplesPerTick;
+        }
+        const int n = std::min(left, XM_BLOCK_FRAMES - done);
+        XmMixVoices(XmVoices(), XM_VOICES, block + 2 * done, n);
+        done += n;
+        left -= n;
+    }
+    ring.history[ring.nextBlock] = {static_cast<uint8_t>(song->orderPosition),
+                                    static_cast<uint8_t>(song->row)};
+    song->samplesUntilNextTick = left;
+    XmConvertSamples(block, ring.output.data() + first, XM_BLOCK_FRAMES * 2);
+    ring.nextBlock = (ring.nextBlock + 1) % XM_RING_BLOCKS;
+}
+
+void XmMixVoices(MixVoice* voices, int count, float* destination, int frames) {
+    for (int i = 0; i < count; ++i)
+        if (voices[i].sample) mixVoice(voices[i], destination, frames);
+}
+
+void XmConvertSamples(const float* source, int16_t* destination, int count) {
+    for (int i = 0; i < count; ++i) {
+        const float v = std::clamp(source[i], -32768.0f, 32767.0f);
+        destination[i] = static_cast<int16_t>(std::lrint(v));  // default mode: ties to even
+    }
+}

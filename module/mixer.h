@@ -1,0 +1,44 @@
+// Block mixing: the 64 voices summed in floating point with linear interpolation, forward and
+// ping-pong loops and 128-frame gain ramps, converted to 16-bit stereo one block at a time, with
+// the song position recorded per block. Runs on the thread that mixes (the output thread, or the
+// starting thread while it pre-fills; quilltool and tests call it directly).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "module/playback.h"
+
+constexpr int XM_BUFFER_MS = 1000;
+constexpr int XM_BLOCK_FRAMES = (XM_OUTPUT_RATE * 20 / 1000 + 3) / 4 * 4;        // 884, ~20 ms
+constexpr int XM_RING_FRAMES = (XM_BUFFER_MS / 20) * XM_BLOCK_FRAMES * 2;         // 88400
+constexpr int XM_RING_BLOCKS = XM_RING_FRAMES / XM_BLOCK_FRAMES;                  // 100
+constexpr int XM_RAMP_FRAMES = XM_OUTPUT_RATE * 128 / 44100;                      // 128
+
+// Song position at the end of one block's mixing.
+struct PositionRecord {
+    uint8_t orderPosition = 0;
+    uint8_t row = 0;
+};
+
+// The ring of mixed blocks and what the mixer needs to fill the next one.
+struct MixRing {
+    XmSong* song = nullptr;
+    std::vector<float> mix;       // left, right per frame, whole ring (16-byte aligned storage)
+    std::vector<int16_t> output;  // left, right per frame, whole ring
+    std::vector<PositionRecord> history;  // one per block
+    int nextBlock = 0;
+};
+
+// Zeroes the voices, puts the song at its start and gives the ring zeroed buffers and history.
+void XmStartRing(MixRing& ring, XmSong* song);
+
+// Mixes block ring.nextBlock of the ring's song (ticking it as its samples run out), records its
+// position, converts it into ring.output and moves on to the next block (wrapping after 100).
+void XmMixBlock(MixRing& ring);
+
+// Adds `frames` frames of every voice with a sample into destination (left, right per frame),
+// advancing positions, loops and ramps; a voice without loop stops at its end.
+void XmMixVoices(MixVoice* voices, int count, float* destination, int frames);
+
+// Rounds each value to the nearest integer (ties to even), saturated to -32768..32767.
+void XmConvertSamples(const float* source, int16_t* destination, int count);

@@ -1,0 +1,270 @@
+#include "module/mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/module/test_songs.h"
+
+namespace {
+
+constexpr uint64_t ONE = uint64_t{1} << 32;
+
+uint64_t fixed(double samples) { return static_cast<uint64_t>(std::llround(samples * 4294967296.0)); }
+
+// A sample with the loader's layout: length + 8 entries, guard after the loop.
+XmSample makeSample(std::vector<int16_t> values, uint8_t loopType, uint32_t loopStart,
+                    uint32_t loopLength) {
+    XmSample s;
+    s.length = static_cast<uint32_t>(values.size());
+    s.loopType = loopType;
+    s.loopStart = loopType == XM_LOOP_NONE ? 0 : loopStart;
+    s.loopLength = loopType == XM_LOOP_NONE ? s.length : loopLength;
+    s.bits = 16;
+    s.data = std::move(values);
+    s.data.resize(s.length + 8, 0);
+    const uint32_t end = s.loopStart + s.loopLength;
+    if (loopType == XM_LOOP_FORWARD) s.data[end] = s.data[s.loopStart];
+    if (loopType == XM_LOOP_PINGPONG) s.data[end] = s.data[end - 1];
+    return s;
+}
+
+// A voice already at its gains (no ramp pending).
+MixVoice steadyVoice(const XmSample* s, uint64_t position, uint64_t step, int left, int right) {
+    MixVoice v;
+    v.sample = s;
+    v.position = position;
+    v.step = step;
+    v.leftTarget = v.lastLeftTarget = left;
+    v.rightTarget = v.lastRightTarget = right;
+    v.currentLeftGain = left << 8;
+    v.currentRightGain = right << 8;
+    return v;
+}
+
+std::vector<int16_t> ramp(int n, int scale) {
+    std::vector<int16_t> v(n);
+    for (int i = 0; i < n; ++i) v[i] = static_cast<int16_t>((i * 37 % 101 - 50) * scale);
+    return v;
+}
+
+TEST(XmConvertSamples, RoundsTiesToEvenAndSaturates) {
+    const float in[] = {40000.0f, -40000.0f, 2.5f, 3.5f, -2.5f, 0.5f, 1.5f, -0.6f, 32767.4f,
+                        -32768.0f, 32767.5f};
+    const int16_t want[] = {32767, -32768, 2, 4, -2, 0, 2, -1, 32767, -32768, 32767};
+    int16_t out[11];
+    XmConvertSamples(in, out, 11);
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(out[i], want[i]) << in[i];
+}
+
+TEST(XmMixVoices, PingPongReflectsAtBothEnds) {
+    const XmSample s = makeSample(ramp(300, 100), XM_LOOP_PINGPONG, 100, 100);
+    float out[2] = {};
+    // 199.75 + 0.5 = 200.25 moving forward becomes just below 199.75, moving backward.
+    MixVoice v = steadyVoice(&s, fixed(199.75), fixed(0.5), 255, 255);
+    XmMixVoices(&v, 1, out, 1);
+    EXPECT_EQ(v.position, fixed(199.75) - 1);
+    EXPECT_EQ(v.direction, 2);
+    // 100.25 - 0.5 = 99.75 moving backward becomes just below 100.25, moving forward.
+    MixVoice w = steadyVoice(&s, fixed(100.25), fixed(0.5), 255, 255);
+    w.direction = 2;
+    XmMixVoices(&w, 1, out, 1);
+    EXPECT_EQ(w.position, fixed(100.25) - 1);
+    EXPECT_EQ(w.direction, 1);
+    // A step longer than the loop reflects as often as it must to land inside it.
+    const XmSample tiny = makeSample(ramp(20, 100), XM_LOOP_PINGPONG, 10, 2);
+    MixVoice x = steadyVoice(&tiny, fixed(11.5), fixed(5.25), 255, 255);
+    XmMixVoices(&x, 1, out, 1);
+    EXPECT_GE(x.position, uint64_t{10} << 32);
+    EXPECT_LT(x.position, uint64_t{12} << 32);
+}
+
+TEST(XmMixVoices, ForwardLoopWrapsByTheLoopLength) {
+    const XmSample s = makeSample(ramp(300, 100), XM_LOOP_FORWARD, 100, 100);
+    float out[2] = {};
+    MixVoice v = steadyVoice(&s, fixed(199.5), ONE, 255, 255);
+    XmMixVoices(&v, 1, out, 1);
+    EXPECT_EQ(v.position, fixed(100.5));
+    EXPECT_EQ(v.direction, 1);
+}
+
+// The mixer's passes against a plain per-frame model that tests the boundary on every frame.
+TEST(XmMixVoices, PassesMatchAFrameByFrameModel) {
+    struct Case {
+        uint8_t loopType;
+        double step;
+        int chunk;  // frames per call
+    };
+    const Case cases[] = {{XM_LOOP_FORWARD, 0.37, 884}, {XM_LOOP_FORWARD, 1.0, 13},
+                          {XM_LOOP_FORWARD, 2.9, 100},  {XM_LOOP_PINGPONG, 0.37, 884},
+                          {XM_LOOP_PINGPONG, 1.0, 7},   {XM_LOOP_PINGPONG, 3.3, 50},
+                          {XM_LOOP_NONE, 0.8, 200}};
+    for (const Case& c : cases) {
+        const XmSample s = makeSample(ramp(150, 300), c.loopType, 40, 60);
+        const int frames = 2000;
+        std::vector<float> got(2 * frames, 0.0f), want(2 * frames, 0.0f);
+        MixVoice v = steadyVoice(&s, fixed(3.5), fixed(c.step), 200, 55);
+        for (int done = 0; done < frames; done += c.chunk)
+            XmMixVoices(&v, 1, got.data() + 2 * done, std::min(c.chunk, frames - done));
+
+        const int64_t start = int64_t{s.loopStart} << 32, end = (int64_t{s.loopStart} + s.loopLength) << 32;
+        int64_t pos = static_cast<int64_t>(fixed(3.5));
+        const int64_t step = static_cast<int64_t>(fixed(c.step));
+        bool forward = true;
+        for (int f = 0; f < frames; ++f) {
+            const int i = static_cast<int>(pos >> 32);
+            const float t = static_cast<float>((static_cast<uint32_t>(pos) >> 1)) / 2147483648.0f;
+            const float a = s.data[i];
+            const float x = a + t * (s.data[i + 1] - a);
+            want[2 * f] += x * (200 / 255.0f);
+            want[2 * f + 1] += x * (55 / 255.0f);
+            pos += forward ? step : -step;
+            if (c.loopType == XM_LOOP_FORWARD && pos >= end) pos -= end - start;
+            if (c.loopType == XM_LOOP_PINGPONG) {
+                while (forward ? pos >= end : pos < start) {
+                    pos = forward ? 2 * end - pos - 1 : 2 * start - pos - 1;
+                    forward = !forward;
+                }
+            }
+            if (c.loopType == XM_LOOP_NONE && pos >= (int64_t{s.length} << 32)) break;
+        }
+        for (int f = 0; f < 2 * frames; ++f)
+            ASSERT_NEAR(got[f], want[f], 0.01f) << "type " << int{c.loopType} << " step " << c.step
+                                                << " frame " << f / 2;
+    }
+}
+
+TEST(XmMixVoices, SampleWithoutLoopStopsAtItsEnd) {
+    std::vector<int16_t> values(10, 1000);
+    const XmSample s = makeSample(values, XM_LOOP_NONE, 0, 0);
+    std::vector<float> out(2 * 20, 0.0f);
+    MixVoice v = steadyVoice(&s, fixed(8.0), fixed(0.5), 255, 0);
+    XmMixVoices(&v, 1, out.data(), 20);
+    EXPECT_FLOAT_EQ(out[0], 1000.0f);   // 8.0
+    EXPECT_FLOAT_EQ(out[2], 1000.0f);   // 8.5
+    EXPECT_FLOAT_EQ(out[4], 1000.0f);   // 9.0
+    EXPECT_FLOAT_EQ(out[6], 500.0f);    // 9.5 reads the zero after the last sample
+    for (int f = 4; f < 20; ++f) EXPECT_EQ(out[2 * f + 1], 0.0f);
+    for (int f = 4; f < 20; ++f) EXPECT_EQ(out[2 * f], 0.0f) << f;
+    EXPECT_EQ(v.sample, nullptr);
+    EXPECT_EQ(v.position, 0u);
+}
+
+TEST(XmMixVoices, EmptySampleFallsSilentAtOnce) {
+    MixVoice v = steadyVoice(XmEmptySample(), 0, ONE, 255, 255);
+    float out[8] = {};
+    XmMixVoices(&v, 1, out, 4);
+    EXPECT_EQ(v.sample, nullptr);
+    for (float f : out) EXPECT_EQ(f, 0.0f);
+}
+
+// Left output of a constant sample 1000 through a voice whose gains change.
+std::vector<float> leftOutput(MixVoice& v, int frames, int chunk) {
+    std::vector<float> out(2 * frames, 0.0f);
+    for (int done = 0; done < frames; done += chunk)
+        XmMixVoices(&v, 1, out.data() + 2 * done, std::min(chunk, frames - done));
+    std::vector<float> left(frames);
+    for (int f = 0; f < frames; ++f) left[f] = out[2 * f];
+    return left;
+}
+
+TEST(XmMixVoices, NoteStartRampsInOver128Frames) {
+    const XmSample s = makeSample(std::vector<int16_t>(64, 1000), XM_LOOP_FORWARD, 0, 64);
+    for (int chunk : {300, 50, 1}) {
+        MixVoice v = steadyVoice(&s, 0, ONE / 3, 255, 0);
+        v.currentLeftGain = v.currentRightGain = 0;
+        v.lastLeftTarget = v.lastRightTarget = 0;
+        const std::vector<float> left = leftOutput(v, 300, chunk);
+        EXPECT_FLOAT_EQ(left[0], 0.0f);
+        EXPECT_NEAR(left[64], 500.0f, 0.5f) << chunk;
+        EXPECT_NEAR(left[127], 1000.0f * 127 / 128, 0.5f) << chunk;
+        for (int f = 128; f < 300; ++f) ASSERT_FLOAT_EQ(left[f], 1000.0f) << chunk << " " << f;
+        EXPECT_EQ(v.rampFramesLeft, 0);
+        EXPECT_EQ(v.currentLeftGain, 255 << 8);
+        EXPECT_EQ(v.leftIncrement, 0.0f);
+    }
+}
+
+TEST(XmMixVoices, VolumeChangeRampsFromTheCurrentGain) {
+    const XmSample s = makeSample(std::vector<int16_t>(64, 1000), XM_LOOP_FORWARD, 0, 64);
+    MixVoice v = steadyVoice(&s, 0, ONE, 51, 51);
+    v.leftTarget = 255;
+    const std::vector<float> left = leftOutput(v, 200, 884);
+    EXPECT_NEAR(left[0], 200.0f, 0.01f);
+    EXPECT_NEAR(left[64], 600.0f, 0.5f);
+    EXPECT_FLOAT_EQ(left[150], 1000.0f);
+    for (int f = 1; f < 200; ++f) ASSERT_GE(left[f], left[f - 1]);
+}
+
+TEST(XmMixVoices, NewTargetsDuringARampNeverDriftAway) {
+    // A fade-out is interrupted by targets the gains already hold: the voice must stay there.
+    const XmSample s = makeSample(std::vector<int16_t>(64, 1000), XM_LOOP_FORWARD, 0, 64);
+    MixVoice v = steadyVoice(&s, 0, ONE, 200, 200);
+    v.leftTarget = v.rightTarget = 0;
+    leftOutput(v, 64, 64);
+    const int held = v.currentLeftGain >> 8;
+    v.leftTarget = v.rightTarget = held;
+    const std::vector<float> left = leftOutput(v, 200, 10);
+    for (float x : left) ASSERT_NEAR(x, 1000.0f * held / 255, 0.01f);
+    EXPECT_EQ(v.rampFramesLeft, 0);
+}
+
+TEST(XmMixVoices, RetriggeredVoiceFadesToSilenceAndStays) {
+    const XmSample s = makeSample(std::vector<int16_t>(64, 1000), XM_LOOP_FORWARD, 0, 64);
+    MixVoice v = steadyVoice(&s, 0, ONE, 255, 255);
+    v.leftTarget = v.rightTarget = 0;
+    const std::vector<float> left = leftOutput(v, 400, 884);
+    EXPECT_NEAR(left[0], 1000.0f, 0.01f);
+    EXPECT_NEAR(left[64], 500.0f, 0.5f);
+    for (int f = 128; f < 400; ++f) ASSERT_EQ(left[f], 0.0f);
+}
+
+TEST(XmMixVoices, CentredFullVolumeIsSixtyThreeOf255) {
+    Rig r = startSong(rowsSong({{49, 1, 0, 0, 0}}));
+    r.tick();
+    EXPECT_EQ(r.voice().leftTarget, 63);
+    EXPECT_EQ(r.voice().rightTarget, 63);
+    std::vector<float> out(2 * 256, 0.0f);
+    XmMixVoices(XmVoices(), XM_VOICES, out.data(), 256);
+    const float sample = 100 * 256;  // the fixture's square wave, widened
+    EXPECT_NEAR(out[2 * 200], sample * 63 / 255, 0.01f);
+    EXPECT_NEAR(out[2 * 200 + 1], sample * 63 / 255, 0.01f);
+}
+
+TEST(XmMixBlock, TicksFallWhereTheirSamplesRunOut) {
+    XmTestSong t = rowsSong({{49, 1, 0, 0, 0}});
+    t.speed = 3;
+    Rig r = startSong(t);
+    MixRing ring;
+    XmStartRing(ring, r.song.get());
+    XmMixBlock(ring);  // a tick at frame 0 and at 882
+    EXPECT_EQ(r.song->samplesUntilNextTick, 880);
+    EXPECT_EQ(r.song->tickCounter, 2);
+    EXPECT_EQ(ring.history[0].orderPosition, 0);
+    EXPECT_EQ(ring.history[0].row, 0);  // block 0 ends before row 1 begins
+    EXPECT_EQ(ring.nextBlock, 1);
+    for (int b = 1; b < XM_RING_BLOCKS; ++b) XmMixBlock(ring);
+    EXPECT_EQ(ring.nextBlock, 0);
+    // 100 blocks = 88400 frames = 100 ticks of 882 plus 200 frames.
+    EXPECT_EQ(r.song->samplesUntilNextTick, 882 - 200);
+    // The first frame of the ring is the note's first, ramping in from 0.
+    EXPECT_EQ(ring.output[0], 0);
+    EXPECT_NE(ring.output[2 * 300], 0);
+}
+
+TEST(XmMixBlock, ConvertsTheMixedBlockIntoTheRing) {
+    Rig r = startSong(rowsSong({{49, 1, 0x50, 0, 0}}));
+    MixRing ring;
+    XmStartRing(ring, r.song.get());
+    XmMixBlock(ring);
+    XmMixBlock(ring);
+    const size_t second = static_cast<size_t>(XM_BLOCK_FRAMES) * 2;
+    int nonZero = 0;
+    for (int i = 0; i < XM_BLOCK_FRAMES * 2; ++i) {
+        ASSERT_EQ(ring.output[second + i], static_cast<int16_t>(std::lrint(ring.mix[second + i])));
+        nonZero += ring.output[second + i] != 0;
+    }
+    EXPECT_GT(nonZero, XM_BLOCK_FRAMES);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// quilltool song: renders an embedded XM song or an XM file offline to a 44100 Hz stereo 16-bit
+// WAV, through the player's own tick and block-mixing code (no audio device).
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "assets/songs/embedded_songs.h"
+#include "module/memory_file.h"
+#include "module/mixer.h"
+#include "module/xm_loader.h"
+
+namespace {
+
+constexpr double MAX_SECONDS = 3600;
+constexpr long MAX_FILE_BYTES = 256L << 20;
+
+void usage() {
+    std::printf(
+        "usage: quilltool song N|FILE.xm --seconds S --out FILE.wav\n"
+        "  renders embedded song N (1..4) or an XM file for S seconds (default 10) to a\n"
+        "  44100 Hz stereo 16-bit WAV file\n");
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "quilltool song: %s\n", message.c_str());
+    return 1;
+}
+
+bool readFile(const char* path, std::vector<uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(f) : -1;
+    ok = ok && size >= 0 && size <= MAX_FILE_BYTES && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        bytes.resize(static_cast<size_t>(size));
+        ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    }
+    std::fclose(f);
+    return ok;
+}
+
+void putLE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+bool writeWav(const char* path, const std::vector<int16_t>& samples) {
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    std::vector<uint8_t> header;
+    header.insert(header.end(), {'R', 'I', 'F', 'F'});
+    putLE(header, 36 + dataBytes, 4);
+    header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    putLE(header, 16, 4);
+    putLE(header, 1, 2);  // PCM
+    putLE(header, 2, 2);  // stereo
+    putLE(header, XM_OUTPUT_RATE, 4);
+    putLE(header, XM_OUTPUT_RATE * 4, 4);
+    putLE(header, 4, 2);
+    putLE(header, 16, 2);
+    header.insert(header.end(), {'d', 'a', 't', 'a'});
+    putLE(header, dataBytes, 4);
+    std::vector<uint8_t> data;
+    data.reserve(dataBytes);
+    for (int16_t s : samples) putLE(data, static_cast<uint16_t>(s), 2);
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size() &&
+              std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+// Mixes whole blocks until `frames` frames exist, as the output ring would.
+std::vector<int16_t> render(XmSong* song, long frames) {
+    MixRing ring;
+    XmStartRing(ring, song);
+    std::vector<int16_t> out;
+    out.reserve(static_cast<size_t>(frames) * 2 + XM_BLOCK_FRAMES * 2);
+    while (static_cast<long>(out.size()) < frames * 2) {
+        const int block = ring.nextBlock;
+        XmMixBlock(ring);
+        const int16_t* first = ring.output.data() + static_cast<size_t>(block) * XM_BLOCK_FRAMES * 2;
+        out.insert(out.end(), first, first + XM_BLOCK_FRAMES * 2);
+    }
+    out.resize(static_cast<size_t>(frames) * 2);
+    return out;
+}
+
+bool isSongNumber(const char* s) {
+    return std::strlen(s) == 1 && s[0] >= '0' && s[0] <= '9';
+}
+
+}  // namespace
+
+int runSong(int argc, char** argv) {
+    const char* source = nullptr;
+    const char* out = nullptr;
+    double seconds = 10;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help") {
+            usage();
+            return 0;
+        } else if (arg == "--seconds" && i + 1 < argc) {
+            char* end = nullptr;
+            seconds = std::strtod(argv[++i], &end);
+            if (*end != '\0' || !(seconds > 0) || seconds > MAX_SECONDS)
+                return fail("--seconds wants a number above 0 and at most 3600");
+        } else if (arg == "--out" && i + 1 < argc) {
+            out = argv[++i];
+        } else if (!source && arg.rfind("--", 0) != 0) {
+            source = argv[i];
+        } else {
+            return fail("unexpected argument '" + arg + "' (try quilltool song --help)");
+        }
+    }
+    if (!source || !out) return fail("needs N or FILE.xm and --out FILE.wav (try --help)");
+
+    std::vector<uint8_t> file;
+    const uint8_t* module = nullptr;
+    uint32_t length = 0;
+    if (isSongNumber(source)) {
+        const int n = source[0] - '0';
+        if (n < 1 || n > 4) return fail("songs are numbered 1 to 4");
+        module = assets::songModule(n);
+        length = assets::songModuleLength(n);
+        if (!module || length == 0) return fail("song " + std::string(source) +
+                                                " is not embedded in this build yet");
+    } else {
+        if (!readFile(source, file)) return fail(std::string("cannot read ") + source);
+        module = file.data();
+        length = static_cast<uint32_t>(file.size());
+    }
+    XmSong* song = XmLoadSongFromMemory(module, static_cast<int32_t>(length));
+    if (!song) return fail(std::string(source) + " is not a loadable XM module");
+    const std::vector<int16_t> samples = render(song, std::lround(seconds * XM_OUTPUT_RATE));
+    XmFreeSong(song);
+    if (!writeWav(out, samples)) return fail(std::string("cannot write ") + out);
+    return 0;
+}
