@@ -560,6 +560,7 @@ void parseSong(const std::string& path, Song& song, const std::map<std::string, 
         const std::vector<std::string> w = splitWords(line);
         if (w.empty()) continue;
         const std::string& k = w[0];
+        const std::string value = w.size() > 1 ? w[1] : "";
         static const char* const TOP_WORDS[] = {"channels", "frequencies", "speed", "tempo",
                                                  "restart", "instrument", "instruments", "track",
                                                  "pattern", "order"};
@@ -576,7 +577,7 @@ void parseSong(const std::string& path, Song& song, const std::map<std::string, 
             }
         } else if (state == In::TRACK) {
             if (k == "repeat") {
-                const int span = toInt(w.size() > 1 ? w[1] : "", 1, ROWS);
+                const int span = toInt(value, 1, ROWS);
                 for (int r = span; r < ROWS; ++r) (*track)[r] = (*track)[r % span];
             } else {
                 // A row, or a range of rows "first-last" or "first-last/step" given the same cell.
@@ -601,22 +602,22 @@ void parseSong(const std::string& path, Song& song, const std::map<std::string, 
             if (t == song.tracks.end()) fail("no track named '" + w[1] + "'");
             overlay((*pattern)[ch], t->second, std::vector<std::string>(w.begin() + 2, w.end()), song);
         } else if (k == "channels") {
-            song.channels = toInt(w.at(1), 1, 32);
+            song.channels = toInt(value, 1, 32);
         } else if (k == "frequencies") {
             song.linear = w.size() > 1 && w[1] == "linear";
         } else if (k == "speed") {
-            song.speed = toInt(w.at(1), 1, 31);
+            song.speed = toInt(value, 1, 31);
         } else if (k == "tempo") {
-            song.tempo = toInt(w.at(1), 32, 255);
+            song.tempo = toInt(value, 32, 255);
         } else if (k == "restart") {
-            song.restart = toInt(w.at(1), 0, 255);
+            song.restart = toInt(value, 0, 255);
         } else if (k == "instrument") {
-            const int n = toInt(w.size() > 1 ? w[1] : "", 1, 128);
+            const int n = toInt(value, 1, 128);
             if (static_cast<int>(song.instruments.size()) < n) song.instruments.resize(n);
             ins = &song.instruments[n - 1];
             state = In::INSTRUMENT;
         } else if (k == "instruments") {
-            const int n = toInt(w.size() > 1 ? w[1] : "", 1, 128);
+            const int n = toInt(value, 1, 128);
             if (static_cast<int>(song.instruments.size()) < n) song.instruments.resize(n);
         } else if (k == "track") {
             if (w.size() < 2 || song.tracks.count(w[1])) fail("track wants a new name");
