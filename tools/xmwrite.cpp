@@ -4,6 +4,19 @@
 // exact loop periods, integer quantisation), so the same sources always give the same bytes.
 // usage: xmwrite FACTS OUTDIR SONG.song... (song n is the n-th source; writes OUTDIR/songN.xm and
 // OUTDIR/embedded_songs_data.inc)
+//
+// A song source is lines of words; a word starting with '#' starts a comment.
+//   channels N | frequencies linear|amiga | speed N | tempo N | restart N | instruments N
+//   instrument N            then indented settings: name TEXT ($title, $composer from the facts),
+//       sample KIND key=value...  (osc, pluck, bell, kick, snare, hat, crash, clap, tom),
+//       bits 8|16, volume, panning, finetune, loop none|forward|pingpong,
+//       volenv/panenv X:Y... [sus=I] [loop=A-B], fadeout N, autovib TYPE SWEEP DEPTH RATE
+//   track NAME              then rows: ROW[-LAST[/STEP]] NOTE INSTRUMENT VOLUME EFFECT (any
+//       field may be left out; C-4 C#4 === notes, vNN/pH/xHH volume column, A0F-style effects),
+//       or "repeat N" to tile the first N rows over the 64
+//   pattern NAME [from OTHER] then CH TRACK [+/-SEMITONES] [d=DELAY] [v=PERCENT] [pan=P] [i=INST]
+//       or "CH -" to empty a channel; later lines add to what a channel already has
+//   order NAME[*COUNT]...
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -70,8 +83,8 @@ struct Cell {
     uint8_t param = 0;
 };
 
-using Column = std::vector<Cell>;               // ROWS cells of one channel
-using PatternCells = std::vector<Column>;      // one column per channel
+using Column = std::vector<Cell>;          // ROWS cells of one channel
+using PatternCells = std::vector<Column>;  // one column per channel
 
 struct Envelope {
     std::vector<std::pair<int, int>> points;
@@ -135,17 +148,23 @@ void tuneTo(Instrument& ins, double rate) {
     if (ins.finetune > 127) ins.finetune = 127;
 }
 
+// Amplitude of harmonic k of each waveform: saw, square, triangle, sine, pulse, organ drawbars.
 double harmonicAmp(int wave, int k, double pw) {
+    static const double DRAWBARS[9] = {0, 1.0, 0.6, 0.3, 0.45, 0, 0.2, 0, 0.25};
+    const bool odd = k & 1;
     switch (wave) {
-        case 0: return 1.0 / k;                                    // saw
-        case 1: return (k & 1) ? 1.0 / k : 0.0;                    // square
-        case 2: return (k & 1) ? ((k & 2) ? -1.0 : 1.0) / (double(k) * k) : 0.0;  // triangle
-        case 3: return k == 1 ? 1.0 : 0.0;                         // sine
-        case 4: return std::sin(3.141592653589793 * k * pw) / k;   // pulse
-        default: {                                                 // organ drawbars
-            const double bars[9] = {0, 1.0, 0.6, 0.3, 0.45, 0, 0.2, 0, 0.25};
-            return k < 9 ? bars[k] : 0.0;
-        }
+        case 0:
+            return 1.0 / k;
+        case 1:
+            return odd ? 1.0 / k : 0.0;
+        case 2:
+            return odd ? ((k & 2) ? -1.0 : 1.0) / (double(k) * k) : 0.0;
+        case 3:
+            return k == 1 ? 1.0 : 0.0;
+        case 4:
+            return std::sin(3.141592653589793 * k * pw) / k;
+        default:
+            return k < 9 ? DRAWBARS[k] : 0.0;
     }
 }
 
@@ -232,8 +251,8 @@ void synthBell(Instrument& ins, const Params& p) {
     const int loopCycles = 8;
     const int n = cycle * (attackCycles + loopCycles);
     const double fadeEnd = double(cycle) * attackCycles;
-    const double partials[4][3] = {{2.76, 0.6, 0.5}, {5.40, 0.4, 0.3}, {8.93, 0.25, 0.18},
-                                   {13.34, 0.15, 0.1}};
+    const double partials[4][3] = {
+        {2.76, 0.6, 0.5}, {5.40, 0.4, 0.3}, {8.93, 0.25, 0.18}, {13.34, 0.15, 0.1}};
     ins.wave.resize(n);
     for (int i = 0; i < n; ++i) {
         const double core = double(i % cycle) / cycle;
@@ -251,7 +270,9 @@ void synthBell(Instrument& ins, const Params& p) {
     ins.loopLength = cycle * loopCycles;
 }
 
-double softClip(double x, double drive) { return std::tanh(drive * x) / std::tanh(drive); }
+double softClip(double x, double drive) {
+    return std::tanh(drive * x) / std::tanh(drive);
+}
 
 // Drums are one-shots recorded at `rate` that sound as made on C-4.
 void synthDrum(Instrument& ins, const std::string& kind, const Params& p) {
@@ -282,7 +303,8 @@ void synthDrum(Instrument& ins, const std::string& kind, const Params& p) {
             const double t = i / rate;
             const double body = (std::sin(TWO_PI * 185 * t) + 0.6 * std::sin(TWO_PI * 330 * t)) *
                                 std::exp(-t / 0.05);
-            const double hiss = hp.high(lp.low(rng.next())) * std::exp(-t / param(p, "decay", 0.14));
+            const double hiss =
+                hp.high(lp.low(rng.next())) * std::exp(-t / param(p, "decay", 0.14));
             ins.wave[i] = softClip(param(p, "body", 0.6) * body + 1.4 * hiss, 1.5);
         }
     } else if (kind == "hat" || kind == "crash") {
@@ -309,7 +331,8 @@ void synthDrum(Instrument& ins, const std::string& kind, const Params& p) {
             double env = 0;
             for (int b = 0; b < 3; ++b)
                 if (t >= b * 0.011) env = std::max(env, std::exp(-(t - b * 0.011) / 0.004));
-            if (t >= 0.03) env = std::max(env, 0.7 * std::exp(-(t - 0.03) / param(p, "decay", 0.13)));
+            if (t >= 0.03)
+                env = std::max(env, 0.7 * std::exp(-(t - 0.03) / param(p, "decay", 0.13)));
             ins.wave[i] = hp.high(lp.low(rng.next())) * env;
         }
     } else {
@@ -398,7 +421,8 @@ Envelope parseEnvelope(const std::vector<std::string>& w) {
                 fail("unknown envelope setting '" + key + "'");
             }
         } else if (colon != std::string::npos) {
-            e.points.push_back({toInt(s.substr(0, colon), 0, 65535), toInt(s.substr(colon + 1), 0, 64)});
+            e.points.push_back(
+                {toInt(s.substr(0, colon), 0, 65535), toInt(s.substr(colon + 1), 0, 64)});
         } else {
             fail("envelope point wants x:y");
         }
@@ -432,10 +456,14 @@ void synthesise(Instrument& ins, const std::vector<std::string>& w) {
         if (!named) p[key] = toReal(val);
     }
     const std::string& kind = w[1];
-    if (kind == "osc") synthOsc(ins, p, chord);
-    else if (kind == "pluck") synthPluck(ins, p);
-    else if (kind == "bell") synthBell(ins, p);
-    else synthDrum(ins, kind, p);
+    if (kind == "osc")
+        synthOsc(ins, p, chord);
+    else if (kind == "pluck")
+        synthPluck(ins, p);
+    else if (kind == "bell")
+        synthBell(ins, p);
+    else
+        synthDrum(ins, kind, p);
     normalise(ins, param(p, "amp", 0.9));
 }
 
@@ -445,14 +473,22 @@ void parseInstrumentLine(Instrument& ins, const std::vector<std::string>& w) {
         if (w.size() <= i) fail(k + " wants more values");
         return toInt(w[i], lo, hi);
     };
-    if (k == "sample") synthesise(ins, w);
-    else if (k == "bits") ins.bits = arg(1, 8, 16) == 8 ? 8 : 16;
-    else if (k == "volume") ins.volume = arg(1, 0, 64);
-    else if (k == "panning") ins.panning = arg(1, 0, 255);
-    else if (k == "volenv") ins.volEnv = parseEnvelope(w);
-    else if (k == "panenv") ins.panEnv = parseEnvelope(w);
-    else if (k == "finetune") ins.finetune = arg(1, -128, 127);
-    else if (k == "fadeout") ins.fadeout = arg(1, 0, 32767);
+    if (k == "sample")
+        synthesise(ins, w);
+    else if (k == "bits")
+        ins.bits = arg(1, 8, 16) == 8 ? 8 : 16;
+    else if (k == "volume")
+        ins.volume = arg(1, 0, 64);
+    else if (k == "panning")
+        ins.panning = arg(1, 0, 255);
+    else if (k == "volenv")
+        ins.volEnv = parseEnvelope(w);
+    else if (k == "panenv")
+        ins.panEnv = parseEnvelope(w);
+    else if (k == "finetune")
+        ins.finetune = arg(1, -128, 127);
+    else if (k == "fadeout")
+        ins.fadeout = arg(1, 0, 32767);
     else if (k == "autovib") {
         ins.vibType = arg(1, 0, 3);
         ins.vibSweep = arg(2, 0, 255);
@@ -461,10 +497,14 @@ void parseInstrumentLine(Instrument& ins, const std::vector<std::string>& w) {
     } else if (k == "loop") {
         if (ins.wave.empty()) fail("loop comes after sample");
         if (w.size() < 2) fail("loop wants none, forward or pingpong");
-        if (w[1] == "none") ins.loopType = 0;
-        else if (w[1] == "forward") ins.loopType = 1;
-        else if (w[1] == "pingpong") ins.loopType = 2;
-        else fail("loop wants none, forward or pingpong");
+        if (w[1] == "none")
+            ins.loopType = 0;
+        else if (w[1] == "forward")
+            ins.loopType = 1;
+        else if (w[1] == "pingpong")
+            ins.loopType = 2;
+        else
+            fail("loop wants none, forward or pingpong");
         if (ins.loopType != 0 && ins.loopLength == 0) {
             ins.loopStart = 0;
             ins.loopLength = static_cast<uint32_t>(ins.wave.size());
@@ -489,12 +529,18 @@ void overlay(Column& column, const Column& track, const std::vector<std::string>
              const Song& song) {
     int transpose = 0, delay = 0, scale = 100, inst = 0, pan = -1;
     for (const std::string& s : options) {
-        if (s[0] == '+' || s[0] == '-') transpose = toInt(s.substr(1), 0, 95) * (s[0] == '-' ? -1 : 1);
-        else if (s.rfind("d=", 0) == 0) delay = toInt(s.substr(2), 0, 63);
-        else if (s.rfind("v=", 0) == 0) scale = toInt(s.substr(2), 0, 100);
-        else if (s.rfind("i=", 0) == 0) inst = toInt(s.substr(2), 1, 128);
-        else if (s.rfind("pan=", 0) == 0) pan = toInt(s.substr(4), 0, 255);
-        else fail("unknown track option '" + s + "'");
+        if (s[0] == '+' || s[0] == '-')
+            transpose = toInt(s.substr(1), 0, 95) * (s[0] == '-' ? -1 : 1);
+        else if (s.rfind("d=", 0) == 0)
+            delay = toInt(s.substr(2), 0, 63);
+        else if (s.rfind("v=", 0) == 0)
+            scale = toInt(s.substr(2), 0, 100);
+        else if (s.rfind("i=", 0) == 0)
+            inst = toInt(s.substr(2), 1, 128);
+        else if (s.rfind("pan=", 0) == 0)
+            pan = toInt(s.substr(4), 0, 255);
+        else
+            fail("unknown track option '" + s + "'");
     }
     int lastInst = 0;
     for (int r = 0; r + delay < ROWS; ++r) {
@@ -512,15 +558,18 @@ void overlay(Column& column, const Column& track, const std::vector<std::string>
                 c.vol = static_cast<uint8_t>(0x10 + (c.vol - 0x10) * scale / 100);
             } else if (c.vol == 0 && c.note >= 1 && c.note <= 96 && used >= 1 &&
                        used <= static_cast<int>(song.instruments.size())) {
-                c.vol = static_cast<uint8_t>(0x10 + song.instruments[used - 1].volume * scale / 100);
+                c.vol =
+                    static_cast<uint8_t>(0x10 + song.instruments[used - 1].volume * scale / 100);
             }
         }
         // A note with an instrument resets the channel's panning, so the panning rides on each
         // note: in the volume column where it is free, else as effect 8 in place of the track's
         // effect (a copy laid elsewhere in the stereo field does without its slides).
         if (pan >= 0 && c.note >= 1 && c.note <= 96) {
-            if (c.vol == 0) c.vol = static_cast<uint8_t>(0xC0 | (pan >> 4));
-            else c.fx = 8, c.param = static_cast<uint8_t>(pan);
+            if (c.vol == 0)
+                c.vol = static_cast<uint8_t>(0xC0 | (pan >> 4));
+            else
+                c.fx = 8, c.param = static_cast<uint8_t>(pan);
         }
         Cell& d = column[r + delay];
         if (c.note) d.note = c.note;
@@ -542,7 +591,8 @@ void parseSong(const std::string& path, Song& song, const std::map<std::string, 
     };
     song.title = fact("title");
     song.composer = fact("composer");
-    if (song.title.size() > 20 || song.composer.size() > 20) fail("title or composer over 20 characters");
+    if (song.title.size() > 20 || song.composer.size() > 20)
+        fail("title or composer over 20 characters");
 
     enum class In { TOP, INSTRUMENT, TRACK, PATTERN } state = In::TOP;
     Instrument* ins = nullptr;
@@ -561,9 +611,9 @@ void parseSong(const std::string& path, Song& song, const std::map<std::string, 
         if (w.empty()) continue;
         const std::string& k = w[0];
         const std::string value = w.size() > 1 ? w[1] : "";
-        static const char* const TOP_WORDS[] = {"channels", "frequencies", "speed", "tempo",
-                                                 "restart", "instrument", "instruments", "track",
-                                                 "pattern", "order"};
+        static const char* const TOP_WORDS[] = {"channels", "frequencies", "speed",       "tempo",
+                                                "restart",  "instrument",  "instruments", "track",
+                                                "pattern",  "order"};
         for (const char* top : TOP_WORDS)
             if (k == top) state = In::TOP;
         if (state == In::INSTRUMENT) {
@@ -586,7 +636,8 @@ void parseSong(const std::string& path, Song& song, const std::map<std::string, 
                 const int last = dash == std::string::npos
                                      ? first
                                      : toInt(k.substr(dash + 1, slash - dash - 1), first, ROWS - 1);
-                const int step = slash == std::string::npos ? 1 : toInt(k.substr(slash + 1), 1, ROWS);
+                const int step =
+                    slash == std::string::npos ? 1 : toInt(k.substr(slash + 1), 1, ROWS);
                 Cell c;
                 for (size_t i = 1; i < w.size(); ++i) parseCellToken(w[i], c);
                 for (int r = first; r <= last; r += step) (*track)[r] = c;
@@ -600,7 +651,8 @@ void parseSong(const std::string& path, Song& song, const std::map<std::string, 
             }
             auto t = song.tracks.find(w[1]);
             if (t == song.tracks.end()) fail("no track named '" + w[1] + "'");
-            overlay((*pattern)[ch], t->second, std::vector<std::string>(w.begin() + 2, w.end()), song);
+            overlay((*pattern)[ch], t->second, std::vector<std::string>(w.begin() + 2, w.end()),
+                    song);
         } else if (k == "channels") {
             song.channels = toInt(value, 1, 32);
         } else if (k == "frequencies") {
@@ -639,7 +691,8 @@ void parseSong(const std::string& path, Song& song, const std::map<std::string, 
             for (size_t i = 1; i < w.size(); ++i) {
                 const size_t star = w[i].find('*');
                 const std::string name = w[i].substr(0, star);
-                const int times = star == std::string::npos ? 1 : toInt(w[i].substr(star + 1), 1, 64);
+                const int times =
+                    star == std::string::npos ? 1 : toInt(w[i].substr(star + 1), 1, 64);
                 auto p = song.patternIndex.find(name);
                 if (p == song.patternIndex.end()) fail("no pattern named '" + name + "'");
                 for (int t = 0; t < times; ++t) song.order.push_back(p->second);
@@ -649,7 +702,8 @@ void parseSong(const std::string& path, Song& song, const std::map<std::string, 
         }
     }
     gWhere = path;
-    if (song.order.empty() || song.order.size() > 256) fail("the order list holds 1 to 256 entries");
+    if (song.order.empty() || song.order.size() > 256)
+        fail("the order list holds 1 to 256 entries");
     if (song.restart >= static_cast<int>(song.order.size())) fail("restart beyond the order list");
     for (const PatternCells& p : song.patterns)
         for (const Column& col : p)
@@ -753,8 +807,10 @@ void writeInstrument(Out& o, const Instrument& ins) {
     for (double s : ins.wave) {
         const double scaled = s * (ins.bits == 16 ? 32767.0 : 127.0);
         const int v = static_cast<int>(std::lround(scaled));
-        if (ins.bits == 16) o.u16((v - previous) & 0xFFFF);
-        else o.u8((v - previous) & 0xFF);
+        if (ins.bits == 16)
+            o.u16((v - previous) & 0xFFFF);
+        else
+            o.u8((v - previous) & 0xFF);
         previous = v;
     }
 }

@@ -10,6 +10,8 @@ const uint8_t* songModule(int n) {
     return reinterpret_cast<const uint8_t*>(SONG_BYTES[n - 1]);
 }
 
-uint32_t songModuleLength(int n) { return n < 1 || n > 4 ? 0 : SONG_SIZES[n - 1]; }
+uint32_t songModuleLength(int n) {
+    return n < 1 || n > 4 ? 0 : SONG_SIZES[n - 1];
+}
 
 }  // namespace assets

@@ -98,7 +98,8 @@ std::string readModule(const uint8_t* data, uint32_t size, Module& m) {
     if (m.songLength < 1 || m.songLength > 256 || m.restart >= m.songLength) return "song length";
     if (m.instrumentCount < 1 || m.instrumentCount > 128) return "instrument count";
     for (int i = 0; i < 256; ++i) {
-        if (i < m.songLength && m.order[i] >= m.patternCount) return "order names a missing pattern";
+        if (i < m.songLength && m.order[i] >= m.patternCount)
+            return "order names a missing pattern";
         if (i >= m.songLength && m.order[i] != 0) return "order entry beyond the song length";
     }
     r.seek(60 + m.headerSize);
@@ -166,9 +167,11 @@ std::string readModule(const uint8_t* data, uint32_t size, Module& m) {
             r.text(22);
             const bool sixteen = smp.type & 0x10;
             if (smp.volume > 64 || (smp.type & 3) == 3) return "sample volume or loop type";
-            if ((smp.type & 3) && (smp.loopLength == 0 || smp.loopStart + smp.loopLength > smp.length))
+            if ((smp.type & 3) &&
+                (smp.loopLength == 0 || smp.loopStart + smp.loopLength > smp.length))
                 return "sample loop beyond the sample";
-            if (sixteen && (smp.length | smp.loopStart | smp.loopLength) & 1) return "odd 16-bit length";
+            if (sixteen && (smp.length | smp.loopStart | smp.loopLength) & 1)
+                return "odd 16-bit length";
             ins.samples.push_back(smp);
         }
         for (const Sample& smp : ins.samples) r.seek(r.pos + smp.length);
@@ -232,7 +235,8 @@ double secondsUntilLoop(const Module& m, std::vector<bool>& visited) {
         seconds += speed * (44100 * 5 / (2 * tempo)) / 44100.0;
         if (nextRow < 0) {
             nextOrder = order, nextRow = row + 1;
-            if (nextRow == 64) nextOrder = order + 1 < m.songLength ? order + 1 : m.restart, nextRow = 0;
+            if (nextRow == 64)
+                nextOrder = order + 1 < m.songLength ? order + 1 : m.restart, nextRow = 0;
         }
         order = nextOrder, row = nextRow;
         if (order == 0 && row == 0) return seconds;
@@ -246,7 +250,9 @@ TEST(SongFormat, EveryModuleReadsWholeWithTheExpectedHeader) {
     struct Case {
         int song, channels, instruments, flags, speed, tempo;
     };
-    const Case cases[] = {{1, 32, 15, 1, 2, 130}, {2, 4, 31, 0, 6, 125}, {3, 4, 31, 0, 6, 125},
+    const Case cases[] = {{1, 32, 15, 1, 2, 130},
+                          {2, 4, 31, 0, 6, 125},
+                          {3, 4, 31, 0, 6, 125},
                           {4, 4, 31, 0, 6, 125}};
     for (const Case& c : cases) {
         const Module m = loadSong(c.song);
@@ -289,7 +295,8 @@ TEST(SongFormat, EachSongPlaysTwoMinutesAndComesBackToItsStart) {
         const double seconds = secondsUntilLoop(m, visited);
         EXPECT_GE(seconds, 120.0) << "song " << n;
         EXPECT_LE(seconds, 600.0) << "song " << n;
-        for (int o = 0; o < m.songLength; ++o) EXPECT_TRUE(visited[o]) << "song " << n << " order " << o;
+        for (int o = 0; o < m.songLength; ++o)
+            EXPECT_TRUE(visited[o]) << "song " << n << " order " << o;
     }
 }
 
@@ -299,8 +306,10 @@ TEST(SongFormat, TheSongsTogetherUseTheWholeCommandSet) {
     for (int n = 1; n <= 4; ++n)
         for (const auto& cells : loadSong(n).patterns)
             for (const Cell& c : cells) {
-                if (c.fx == 14) used.insert(0xE0 + (c.param >> 4));
-                else if (c.fx != 0 || c.param != 0) used.insert(c.fx);
+                if (c.fx == 14)
+                    used.insert(0xE0 + (c.param >> 4));
+                else if (c.fx != 0 || c.param != 0)
+                    used.insert(c.fx);
                 setVolume = setVolume || (c.vol >= 0x10 && c.vol <= 0x50);
                 setPanning = setPanning || (c.vol >= 0xC0 && c.vol <= 0xCF);
             }
@@ -326,9 +335,9 @@ TEST(SongFormat, TheInstrumentsCoverEveryKindOfSampleAndEnvelope) {
             if (ins.fadeout > 0) seen.insert("fadeout");
             if (ins.vibratoDepth > 0 && ins.vibratoRate > 0) seen.insert("auto-vibrato");
         }
-    for (const char* kind : {"8-bit", "16-bit", "forward loop", "ping-pong loop", "volume sustain",
-                             "volume loop", "panning sustain", "panning loop", "fadeout",
-                             "auto-vibrato"})
+    for (const char* kind :
+         {"8-bit", "16-bit", "forward loop", "ping-pong loop", "volume sustain", "volume loop",
+          "panning sustain", "panning loop", "fadeout", "auto-vibrato"})
         EXPECT_TRUE(seen.count(kind)) << kind;
 }
 

@@ -34,7 +34,8 @@ Rendered render(int n, int order, double seconds) {
     for (int b = 0; b < blocks; ++b) {
         const int index = ring.nextBlock;
         XmMixBlock(ring);
-        const int16_t* first = ring.output.data() + static_cast<size_t>(index) * XM_BLOCK_FRAMES * 2;
+        const int16_t* first =
+            ring.output.data() + static_cast<size_t>(index) * XM_BLOCK_FRAMES * 2;
         out.frames.insert(out.frames.end(), first, first + XM_BLOCK_FRAMES * 2);
         out.path.push_back(ring.history[index]);
     }
@@ -109,8 +110,9 @@ TEST(SongRender, TheLastPatternRunsIntoTheFirstWithoutAGap) {
     for (int n = 1; n <= 4; ++n) {
         const int last = songLength(n) - 1;
         const Rendered r = render(n, last, 12.0);
-        const auto wrapped = std::find_if(r.path.begin(), r.path.end(),
-                                          [](const PositionRecord& p) { return p.orderPosition == 0; });
+        const auto wrapped =
+            std::find_if(r.path.begin(), r.path.end(),
+                         [](const PositionRecord& p) { return p.orderPosition == 0; });
         ASSERT_NE(wrapped, r.path.end()) << "song " << n << " never came back to order 0";
         EXPECT_EQ(wrapped[-1].orderPosition, last) << "song " << n;
         EXPECT_LT(longestQuiet(r.frames), 0.5) << "song " << n;
