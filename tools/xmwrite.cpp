@@ -9,14 +9,14 @@
 //   channels N | frequencies linear|amiga | speed N | tempo N | restart N | instruments N
 //   instrument N            then indented settings: name TEXT ($title, $composer from the facts),
 //       sample KIND key=value...  (osc, pluck, bell, kick, snare, hat, crash, clap, tom),
-//       bits 8|16, volume, panning, finetune, loop none|forward|pingpong,
+//       bits 8|16, volume, panning, finetune,
 //       volenv/panenv X:Y... [sus=I] [loop=A-B], fadeout N, autovib TYPE SWEEP DEPTH RATE
 //   track NAME              then rows: ROW[-LAST[/STEP]] NOTE INSTRUMENT VOLUME EFFECT (any
 //       field may be left out; C-4 C#4 === notes, vNN/pH/xHH volume column, A0F-style effects),
 //       or "repeat N" to tile the first N rows over the 64
-//   pattern NAME [from OTHER] then CH TRACK [+/-SEMITONES] [d=DELAY] [v=PERCENT] [pan=P] [i=INST]
+//   pattern NAME [from OTHER] then CH TRACK [+/-SEMITONES] [d=DELAY] [v=PERCENT] [pan=P]
 //       or "CH -" to empty a channel; later lines add to what a channel already has
-//   order NAME[*COUNT]...
+//   order NAME...
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -148,9 +148,8 @@ void tuneTo(Instrument& ins, double rate) {
     if (ins.finetune > 127) ins.finetune = 127;
 }
 
-// Amplitude of harmonic k of each waveform: saw, square, triangle, sine, pulse, organ drawbars.
+// Amplitude of harmonic k of each waveform: saw, square, triangle, sine, pulse of width pw.
 double harmonicAmp(int wave, int k, double pw) {
-    static const double DRAWBARS[9] = {0, 1.0, 0.6, 0.3, 0.45, 0, 0.2, 0, 0.25};
     const bool odd = k & 1;
     switch (wave) {
         case 0:
@@ -161,10 +160,8 @@ double harmonicAmp(int wave, int k, double pw) {
             return odd ? ((k & 2) ? -1.0 : 1.0) / (double(k) * k) : 0.0;
         case 3:
             return k == 1 ? 1.0 : 0.0;
-        case 4:
-            return std::sin(3.141592653589793 * k * pw) / k;
         default:
-            return k < 9 ? DRAWBARS[k] : 0.0;
+            return std::sin(3.141592653589793 * k * pw) / k;
     }
 }
 
@@ -449,9 +446,9 @@ void synthesise(Instrument& ins, const std::vector<std::string>& w) {
             for (std::string tone; std::getline(tones, tone, ':');) chord.push_back(toReal(tone));
             continue;
         }
-        static const char* waves[6] = {"saw", "square", "tri", "sine", "pulse", "organ"};
+        static const char* waves[5] = {"saw", "square", "tri", "sine", "pulse"};
         bool named = false;
-        for (int k = 0; k < 6; ++k)
+        for (int k = 0; k < 5; ++k)
             if (key == "wave" && val == waves[k]) p[key] = k, named = true;
         if (!named) p[key] = toReal(val);
     }
@@ -475,8 +472,8 @@ void parseInstrumentLine(Instrument& ins, const std::vector<std::string>& w) {
     };
     if (k == "sample")
         synthesise(ins, w);
-    else if (k == "bits")
-        ins.bits = arg(1, 8, 16) == 8 ? 8 : 16;
+    else if (k == "bits" && w.size() > 1 && (w[1] == "8" || w[1] == "16"))
+        ins.bits = w[1] == "8" ? 8 : 16;
     else if (k == "volume")
         ins.volume = arg(1, 0, 64);
     else if (k == "panning")
@@ -494,21 +491,6 @@ void parseInstrumentLine(Instrument& ins, const std::vector<std::string>& w) {
         ins.vibSweep = arg(2, 0, 255);
         ins.vibDepth = arg(3, 0, 15);
         ins.vibRate = arg(4, 0, 63);
-    } else if (k == "loop") {
-        if (ins.wave.empty()) fail("loop comes after sample");
-        if (w.size() < 2) fail("loop wants none, forward or pingpong");
-        if (w[1] == "none")
-            ins.loopType = 0;
-        else if (w[1] == "forward")
-            ins.loopType = 1;
-        else if (w[1] == "pingpong")
-            ins.loopType = 2;
-        else
-            fail("loop wants none, forward or pingpong");
-        if (ins.loopType != 0 && ins.loopLength == 0) {
-            ins.loopStart = 0;
-            ins.loopLength = static_cast<uint32_t>(ins.wave.size());
-        }
     } else {
         fail("unknown instrument setting '" + k + "'");
     }
@@ -523,11 +505,11 @@ std::string substitute(std::string text, const Song& song) {
     return text;
 }
 
-// Lays `track` into `column`: transposed, delayed by some rows, its volumes scaled, the instrument
-// replaced; fields the track leaves empty keep what the column had.
+// Lays `track` into `column`: transposed, delayed by some rows, its volumes scaled, panned; fields
+// the track leaves empty keep what the column had.
 void overlay(Column& column, const Column& track, const std::vector<std::string>& options,
              const Song& song) {
-    int transpose = 0, delay = 0, scale = 100, inst = 0, pan = -1;
+    int transpose = 0, delay = 0, scale = 100, pan = -1;
     for (const std::string& s : options) {
         if (s[0] == '+' || s[0] == '-')
             transpose = toInt(s.substr(1), 0, 95) * (s[0] == '-' ? -1 : 1);
@@ -535,8 +517,6 @@ void overlay(Column& column, const Column& track, const std::vector<std::string>
             delay = toInt(s.substr(2), 0, 63);
         else if (s.rfind("v=", 0) == 0)
             scale = toInt(s.substr(2), 0, 100);
-        else if (s.rfind("i=", 0) == 0)
-            inst = toInt(s.substr(2), 1, 128);
         else if (s.rfind("pan=", 0) == 0)
             pan = toInt(s.substr(4), 0, 255);
         else
@@ -546,14 +526,13 @@ void overlay(Column& column, const Column& track, const std::vector<std::string>
     for (int r = 0; r + delay < ROWS; ++r) {
         Cell c = track[r];
         if (c.inst) lastInst = c.inst;
-        if (inst && c.inst) c.inst = static_cast<uint8_t>(inst);
         if (c.note >= 1 && c.note <= 96) {
             const int n = c.note + transpose;
             if (n < 1 || n > 96) fail("transposed note leaves the keyboard");
             c.note = static_cast<uint8_t>(n);
         }
         if (scale != 100) {
-            const int used = inst ? inst : lastInst;
+            const int used = lastInst;
             if (c.vol >= 0x10 && c.vol <= 0x50) {
                 c.vol = static_cast<uint8_t>(0x10 + (c.vol - 0x10) * scale / 100);
             } else if (c.vol == 0 && c.note >= 1 && c.note <= 96 && used >= 1 &&
@@ -689,13 +668,9 @@ void parseSong(const std::string& path, Song& song, const std::map<std::string, 
             state = In::PATTERN;
         } else if (k == "order") {
             for (size_t i = 1; i < w.size(); ++i) {
-                const size_t star = w[i].find('*');
-                const std::string name = w[i].substr(0, star);
-                const int times =
-                    star == std::string::npos ? 1 : toInt(w[i].substr(star + 1), 1, 64);
-                auto p = song.patternIndex.find(name);
-                if (p == song.patternIndex.end()) fail("no pattern named '" + name + "'");
-                for (int t = 0; t < times; ++t) song.order.push_back(p->second);
+                auto p = song.patternIndex.find(w[i]);
+                if (p == song.patternIndex.end()) fail("no pattern named '" + w[i] + "'");
+                song.order.push_back(p->second);
             }
         } else {
             fail("unknown line '" + k + "'");
