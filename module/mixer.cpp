@@ -110,10 +110,12 @@ bool crossBoundary(MixVoice& v, const XmSample& s) {
     if (s.loopType == XM_LOOP_PINGPONG) {
         // Reflect about the end (moving forward) or the start (moving backward), one sample
         // fraction inside, and again while a large step carries the position past the other end.
+        // The start itself lies inside the loop: a position landing exactly on it turns there
+        // (reflecting it one fraction below would leave the loop, and the voice would never move).
         int64_t p = static_cast<int64_t>(v.position);
         bool forward = v.direction == 1;
-        while (forward ? p >= end : p < start) {
-            p = forward ? 2 * end - p - 1 : 2 * start - p - 1;
+        while (forward ? p >= end : p <= start) {
+            p = forward ? 2 * end - p - 1 : std::max(2 * start - p - 1, start);
             forward = !forward;
         }
         v.position = static_cast<uint64_t>(p);

@@ -71,6 +71,17 @@ TEST(XmMixVoices, PingPongReflectsAtBothEnds) {
     XmMixVoices(&w, 1, out, 1);
     EXPECT_EQ(w.position, fixed(100.25) - 1);
     EXPECT_EQ(w.direction, 1);
+    // Landing exactly on the start turns there, and the voice goes on forward.
+    MixVoice y = steadyVoice(&s, fixed(100.5), fixed(0.5), 255, 255);
+    y.direction = 2;
+    XmMixVoices(&y, 1, out, 1);
+    EXPECT_EQ(y.position, fixed(100.0));
+    EXPECT_EQ(y.direction, 1);
+    std::vector<float> more(2 * 1000, 0.0f);
+    XmMixVoices(&y, 1, more.data(), 1000);
+    // 100 to 200 and back twice, then up to 200 again, where the last frame turns it round.
+    EXPECT_EQ(y.position, fixed(200.0) - 1);
+    EXPECT_EQ(y.direction, 2);
     // A step longer than the loop reflects as often as it must to land inside it.
     const XmSample tiny = makeSample(ramp(20, 100), XM_LOOP_PINGPONG, 10, 2);
     MixVoice x = steadyVoice(&tiny, fixed(11.5), fixed(5.25), 255, 255);
@@ -121,8 +132,8 @@ TEST(XmMixVoices, PassesMatchAFrameByFrameModel) {
             pos += forward ? step : -step;
             if (c.loopType == XM_LOOP_FORWARD && pos >= end) pos -= end - start;
             if (c.loopType == XM_LOOP_PINGPONG) {
-                while (forward ? pos >= end : pos < start) {
-                    pos = forward ? 2 * end - pos - 1 : 2 * start - pos - 1;
+                while (forward ? pos >= end : pos <= start) {
+                    pos = forward ? 2 * end - pos - 1 : std::max(2 * start - pos - 1, start);
                     forward = !forward;
                 }
             }
