@@ -86,7 +86,7 @@ int songLength(int n) {
     return m[64] | m[65] << 8;
 }
 
-TEST(SongRender, EverySongSoundsThroughoutWithoutSaturating) {
+TEST(SongPlayback, EverySongSoundsThroughoutWithoutSaturating) {
     for (int n = 1; n <= 4; ++n) {
         const int length = songLength(n);
         for (int order : {0, length / 3, 2 * length / 3, length - 1}) {
@@ -106,7 +106,7 @@ TEST(SongRender, EverySongSoundsThroughoutWithoutSaturating) {
     }
 }
 
-TEST(SongRender, TheLastPatternRunsIntoTheFirstWithoutAGap) {
+TEST(SongPlayback, TheLastPatternRunsIntoTheFirstWithoutAGap) {
     for (int n = 1; n <= 4; ++n) {
         const int last = songLength(n) - 1;
         const Rendered r = render(n, last, 12.0);
