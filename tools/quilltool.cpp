@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+int runPages(int argc, char** argv);  // quilltool_pages.cpp
+
 namespace {
 
 int runHelp(int argc, char** argv);
@@ -16,6 +18,7 @@ struct Command {
 
 const Command COMMANDS[] = {
     {"help", "lists the subcommands", runHelp},
+    {"pages", "the compiled content store as JSON", runPages},
 };
 
 int runHelp(int, char**) {
