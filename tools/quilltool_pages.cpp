@@ -70,12 +70,16 @@ void printList(const char* name, const std::array<std::string, N>& texts, const 
 }  // namespace
 
 int runPages(int argc, char** argv) {
-    if (argc != 2 || std::strcmp(argv[1], "--json") != 0) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::printf("usage: quilltool pages --json\n"
                     "  prints the compiled content store as JSON on standard output: every page's\n"
                     "  text, colour, face and rule tables up to its end marker (texts in UTF-8),\n"
                     "  the section table, the five ticker texts, the scroller and the title lines\n");
-        return argc == 2 && std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
+        return 0;
+    }
+    if (argc != 2 || std::strcmp(argv[1], "--json") != 0) {
+        std::fprintf(stderr, "quilltool pages: expected --json (see quilltool pages --help)\n");
+        return 2;
     }
     app::allocateContentStore();
     app::fillContentStore();
