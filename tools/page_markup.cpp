@@ -2,7 +2,6 @@
 // cells become the content store's strings. See assets/pages/README.md for the markup itself.
 #include "tools/page_markup.h"
 
-#include <cstdint>
 #include <string_view>
 
 namespace pagec {

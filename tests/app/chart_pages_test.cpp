@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,25 +114,38 @@ std::vector<std::string> pageLines(int page) {
     return lines;
 }
 
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// Every run of digits in s, in order.
 std::vector<long> numbers(const std::string& s) {
     std::vector<long> out;
-    static const std::regex number("[0-9]+");
-    for (auto it = std::sregex_iterator(s.begin(), s.end(), number); it != std::sregex_iterator();
-         ++it)
-        out.push_back(std::stol(it->str()));
+    for (size_t i = 0; i < s.size();) {
+        if (!digit(s[i])) {
+            ++i;
+            continue;
+        }
+        long n = 0;
+        for (; i < s.size() && digit(s[i]); ++i) n = n * 10 + (s[i] - '0');
+        out.push_back(n);
+    }
     return out;
 }
 
 // Chart rows: "   12.  Group name   ..." -> the numbers after the name, rank first; by group.
 std::map<std::string, std::vector<long>> chartRows(int page) {
-    static const std::regex row("^ +([0-9]+)\\. +(.+?)  +(.*)$");
     std::map<std::string, std::vector<long>> out;
     for (const std::string& line : pageLines(page)) {
-        std::smatch m;
-        if (!std::regex_match(line, m, row)) continue;
-        std::vector<long> n{std::stol(m[1])};
-        for (long x : numbers(m[3])) n.push_back(x);
-        out[m[2]] = n;
+        const size_t rank = line.find_first_not_of(' ');
+        const size_t dot = line.find_first_not_of("0123456789", rank);
+        if (rank == 0 || rank == std::string::npos || dot == rank || dot == std::string::npos
+            || line[dot] != '.')
+            continue;
+        const size_t name = line.find_first_not_of(' ', dot + 1);
+        const size_t gap = line.find("  ", name);
+        if (name == dot + 1 || name == std::string::npos || gap == std::string::npos) continue;
+        std::vector<long> n{std::stol(line.substr(rank, dot - rank))};
+        for (long x : numbers(line.substr(gap))) n.push_back(x);
+        out[line.substr(name, gap - name)] = n;
     }
     return out;
 }
@@ -227,11 +240,15 @@ TEST(ChartPages, MonthBarsCountTheYearsScoredReleases) {
 
 TEST(ChartPages, ReleaseStatsListEveryReleaseAndTotalEachGroup) {
     const Dataset& d = dataset();
-    static const std::regex release("^  [ 0-9][0-9] [A-Z][a-z][a-z]  .*");
+    // "  dd Mon  KIND ..." with the day right-aligned in two columns.
+    auto isRelease = [](const std::string& l) {
+        return l.size() > 10 && l.compare(0, 2, "  ") == 0 && (l[2] == ' ' || digit(l[2]))
+               && digit(l[3]) && l[4] == ' ' && std::isupper(static_cast<unsigned char>(l[5]))
+               && std::islower(static_cast<unsigned char>(l[6]))
+               && std::islower(static_cast<unsigned char>(l[7])) && l.compare(8, 2, "  ") == 0;
+    };
     const std::vector<std::string> lines = pageLines(4);
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return std::regex_match(l, release); }),
-              d.releaseRows);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), isRelease), d.releaseRows);
     for (const auto& [group, founded] : d.founded) {
         const Count c = d.year.count(group) ? d.year.at(group) : Count{};
         const std::string total = "  Total for " + group + ": " + std::to_string(c.releases)
