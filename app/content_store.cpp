@@ -1,5 +1,6 @@
-// The content store and the section table with the titles and flags of the issue's menus.
-// The store is allocated once (four tables of 5001 x 21 strings) and lives for the whole run.
+// The content store, filled from the pages compiled at build time, the section table of the menus,
+// and the ticker, scroller and title texts, built from the issue facts. The store is allocated once
+// (four tables of 5001 x 21 strings) and lives for the whole run. Main thread, at start-up.
 #include "app/content_store.h"
 
 #include <algorithm>
