@@ -1,8 +1,12 @@
-// The content store and the section table with the titles and flags of the issue's menus.
-// The store is allocated once (four tables of 5001 x 21 strings) and lives for the whole run.
+// The content store, filled from the pages compiled at build time, the section table of the menus,
+// and the ticker, scroller and title texts, built from the issue facts. The store is allocated once
+// (four tables of 5001 x 21 strings) and lives for the whole run. Main thread, at start-up.
 #include "app/content_store.h"
 
+#include <algorithm>
 #include <memory>
+
+#include "assets/pages/compiled_pages.h"
 
 namespace app {
 namespace {
@@ -46,15 +50,101 @@ void buildSectionTable() {
     t.selected[FIRST_PAGE] = 1;
 }
 
+constexpr char PRODUCT[] = "QUILLMARK";
+constexpr int TICKER_LEAD = 65;
+constexpr int SCROLLER_LEAD = 66;
+constexpr char TICKER_KEYS[] =
+    "F1 To select 'Grunge' skin    F2 To select 'Carbon' skin   Selected song: ";
+
+// The scroller draws only capitals; a lower-case "a" would be read as its pause mark.
+std::string upper(std::string s) {
+    for (char& ch : s)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return s;
+}
+
+// A credit the scroller holds still on: pause mark, then the name between asterisks.
+std::string pausedCredit(const std::string& name) { return "a      *" + upper(name) + "*       "; }
+
+void buildTicker(IssueTexts& t, const assets::IssueFacts& f) {
+    const std::string head = std::string(TICKER_LEAD, ' ') + TICKER_KEYS;
+    for (int song = 1; song <= 4; ++song)
+        t.infoTicker[song] = head + f.songTitle[song - 1] + " composed by "
+                             + f.songComposer[song - 1] + "....";
+    t.infoTicker[1] += " ";
+    t.infoTicker[5] = head;
+}
+
+void buildScroller(IssueTexts& t, const assets::IssueFacts& f) {
+    const std::string dashes(18, '-');
+    const std::string segments[] = {
+        "a     ** WELCOME **        ---------------------------------------------- ",
+        std::string("a") + PRODUCT + " " + f.issueNumber + " ",
+        " " + dashes + " RELEASED BY " + PRODUCT + " STAFF ON " + upper(f.releaseDateWords) + "!! "
+            + dashes + " ",
+        "THIS TIME I BRING YOU:     ",
+        "TWELVE CLASSIC SID TUNES BY " + upper(f.sidComposer) + "! ----- ",
+        "ANOTHER BUNCH OF LETTERS TO THE EDITOR! ----- ",
+        "ALLWAYS THE BEST IN SCENE STATS! ----- ",
+        "FOUR HANDPICKED TUNES FOR YOU! ----- ",
+        "TWO SKINS TO CHOOSE FROM!      ",
+        "AND SO MUCH MORE............              ",
+        "INTRO CREDITS ----- MUSIC BY: ",
+        pausedCredit(f.sidComposer),
+        "PROGRAMMING BY: ",
+        pausedCredit("Brackenway"),
+        "SID REPLAY ROUTINE BY: ",
+        pausedCredit(f.sidReplayAuthor),
+        " PLEASE PRESS THE -LEFT MOUSE- BUTTON OR -ESCAPE- TO BEGIN   ----   WE HOPE YOU ENJOY IT   ",
+        "   *******************************************************",
+    };
+    t.introScroller = std::string(SCROLLER_LEAD, ' ');
+    for (const std::string& s : segments) t.introScroller += s;
+}
+
+void buildTitleLines(IssueTexts& t, const assets::IssueFacts& f) {
+    const std::string name = std::string("*") + PRODUCT + "*";
+    t.introInfoLines = {"",
+                        std::string(name.size(), '*'),
+                        name,
+                        std::string(name.size(), '*'),
+                        "",
+                        std::string("issue number ") + f.issueNumber,
+                        "Released on",
+                        f.releaseDate,
+                        "",
+                        "= TRY F1 TO F12 ="};
+}
+
 }  // namespace
 
 void allocateContentStore() { content.store = std::make_unique<ContentStore>(); }
 
 ContentStore& contentStore() { return *content.store; }
 
-void fillContentStore() {}
+void fillContentStore() {
+    ContentStore& s = *content.store;
+    for (int page = 1; page <= assets::PAGE_COUNT; ++page) {
+        const assets::PageLine* rows = assets::pageRows(page);
+        const int count = std::min(assets::pageRowCount(page), CONTENT_ROWS);
+        for (int r = 0; r < count; ++r) {
+            s.lineText[r][page] = rows[r].text;
+            s.lineColours[r][page] = rows[r].colours;
+            s.lineFaces[r][page] = rows[r].faces;
+            s.lineRule[r][page] = rows[r].rule;
+        }
+    }
+}
 
-void buildIssueTexts() { buildSectionTable(); }
+void buildIssueTexts() {
+    buildSectionTable();
+    const assets::IssueFacts& f = assets::issueFacts();
+    content.sections.issueTitle = std::string(PRODUCT) + " ISSUE " + f.issueNumber;
+    content.texts = IssueTexts{};
+    buildTicker(content.texts, f);
+    buildScroller(content.texts, f);
+    buildTitleLines(content.texts, f);
+}
 
 SectionTable& sectionTable() { return content.sections; }
 const IssueTexts& issueTexts() { return content.texts; }

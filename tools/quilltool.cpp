@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-int runTune(int argc, char** argv);
-#include "tools/quilltool_asset.h"
-int runSong(int argc, char** argv);
+#include "tools/quilltool_commands.h"
 
 namespace {
 
@@ -20,9 +18,10 @@ struct Command {
 
 const Command COMMANDS[] = {
     {"help", "lists the subcommands", runHelp},
-    {"tune", "renders a SID tune to WAV", runTune},
+    {"pages", "prints the compiled content store as JSON", tools::runPages},
     {"asset", "writes an embedded picture as PNG", tools::runAsset},
-    {"song", "renders an XM song to a WAV file", runSong},
+    {"tune", "renders a SID tune to WAV", tools::runTune},
+    {"song", "renders an XM song to WAV", tools::runSong},
 };
 
 int runHelp(int, char**) {

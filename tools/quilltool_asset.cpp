@@ -1,7 +1,7 @@
 // quilltool asset: writes an embedded picture as PNG after the same preparation the program
 // gives it: the skins as their built backgrounds, the fonts through their palettes, the two
 // pointer pictures side by side with their transparent words transparent.
-#include "tools/quilltool_asset.h"
+#include "tools/quilltool_commands.h"
 
 #include <cstdio>
 #include <cstdlib>

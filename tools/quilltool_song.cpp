@@ -11,6 +11,7 @@
 #include "module/memory_file.h"
 #include "module/mixer.h"
 #include "module/xm_loader.h"
+#include "tools/quilltool_commands.h"
 
 namespace {
 
@@ -94,6 +95,8 @@ bool isSongNumber(const char* s) {
 
 }  // namespace
 
+namespace tools {
+
 int runSong(int argc, char** argv) {
     const char* source = nullptr;
     const char* out = nullptr;
@@ -140,3 +143,5 @@ int runSong(int argc, char** argv) {
     if (!writeWav(out, samples)) return fail(std::string("cannot write ") + out);
     return 0;
 }
+
+}  // namespace tools

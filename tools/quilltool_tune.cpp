@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sid/psid_player.h"
+#include "tools/quilltool_commands.h"
 
 namespace {
 
@@ -118,6 +119,8 @@ bool renderWav(const char* path, sid::SidMachine& machine, uint32_t ticks) {
 
 }  // namespace
 
+namespace tools {
+
 int runTune(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
@@ -157,3 +160,5 @@ int runTune(int argc, char** argv) {
     if (!renderWav(o.out, *machine, ticks)) return fail(std::string("cannot write '") + o.out + "'");
     return 0;
 }
+
+}  // namespace tools

@@ -1,0 +1,292 @@
+// The chart, overview and stats pages against the dataset they are printed from: the figures are
+// recounted here from the CSV files, independently of the page compiler, and looked up in the
+// compiled pages' text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/content_store.h"
+
+namespace app {
+namespace {
+
+struct Count {
+    int releases = 0, rejected = 0, points = 0;
+    std::map<std::string, int> perKind;
+};
+
+struct Dataset {
+    std::vector<std::string> kinds;  // in file order
+    std::map<std::string, int> points;
+    std::map<std::string, int> founded;
+    std::map<std::string, Count> month, year, alltime;
+    std::map<std::string, std::map<int, int>> pointsPerYear;
+    int month0 = 0, year0 = 0, releaseRows = 0;
+};
+
+std::vector<std::vector<std::string>> rows(const char* file) {
+    std::ifstream in(std::string(QM_ASSETS_DIR "/scene/") + file);
+    std::vector<std::vector<std::string>> out;
+    std::string line;
+    bool header = true;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        if (header) {
+            header = false;
+            continue;
+        }
+        std::vector<std::string> f;
+        std::stringstream s(line);
+        for (std::string x; std::getline(s, x, ',');) f.push_back(x);
+        out.push_back(f);
+    }
+    return out;
+}
+
+// The chart month is the month before the issue's release date.
+void chartMonth(Dataset& d) {
+    std::ifstream in(QM_ASSETS_DIR "/issue_facts.txt");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("release_date: ", 0) == 0) {
+            const int m = std::stoi(line.substr(17, 2)), y = std::stoi(line.substr(20, 4));
+            d.month0 = m == 1 ? 12 : m - 1;
+            d.year0 = m == 1 ? y - 1 : y;
+        }
+}
+
+const Dataset& dataset() {
+    static const Dataset data = [] {
+        Dataset d;
+        chartMonth(d);
+        for (const auto& f : rows("categories.csv")) {
+            d.kinds.push_back(f[0]);
+            d.points[f[0]] = std::stoi(f[1]);
+        }
+        for (const auto& f : rows("groups.csv")) d.founded[f[0]] = std::stoi(f[1]);
+        for (const auto& f : rows("releases.csv")) {
+            ++d.releaseRows;
+            const bool ok = f[4] == "ok";
+            const int month = std::stoi(f[0].substr(5, 2));
+            for (auto* c : {&d.year, &d.alltime, month == d.month0 ? &d.month : nullptr}) {
+                if (!c) continue;
+                Count& g = (*c)[f[1]];
+                if (!ok) {
+                    ++g.rejected;
+                    continue;
+                }
+                ++g.releases;
+                ++g.perKind[f[2]];
+                g.points += d.points.at(f[2]);
+            }
+            if (ok) d.pointsPerYear[f[1]][d.year0] += d.points.at(f[2]);
+        }
+        for (const auto& f : rows("archive.csv")) {
+            const int n = std::stoi(f[3]);
+            d.alltime[f[1]].releases += n;
+            d.alltime[f[1]].points += n * d.points.at(f[2]);
+            d.pointsPerYear[f[1]][std::stoi(f[0])] += n * d.points.at(f[2]);
+        }
+        return d;
+    }();
+    return data;
+}
+
+std::vector<std::string> pageLines(int page) {
+    static bool filled = false;
+    if (!filled) {
+        allocateContentStore();
+        fillContentStore();
+        filled = true;
+    }
+    std::vector<std::string> lines;
+    for (int r = 0; r < CONTENT_ROWS; ++r) {
+        const std::string& t = contentStore().lineText[r][page];
+        if (t.rfind(END_MARKER, 0) == 0) break;
+        lines.push_back(t);
+    }
+    return lines;
+}
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// Every run of digits in s, in order.
+std::vector<long> numbers(const std::string& s) {
+    std::vector<long> out;
+    for (size_t i = 0; i < s.size();) {
+        if (!digit(s[i])) {
+            ++i;
+            continue;
+        }
+        long n = 0;
+        for (; i < s.size() && digit(s[i]); ++i) n = n * 10 + (s[i] - '0');
+        out.push_back(n);
+    }
+    return out;
+}
+
+// Chart rows: "   12.  Group name   ..." -> the numbers after the name, rank first; by group.
+std::map<std::string, std::vector<long>> chartRows(int page) {
+    std::map<std::string, std::vector<long>> out;
+    for (const std::string& line : pageLines(page)) {
+        const size_t rank = line.find_first_not_of(' ');
+        const size_t dot = line.find_first_not_of("0123456789", rank);
+        if (rank == 0 || rank == std::string::npos || dot == rank || dot == std::string::npos
+            || line[dot] != '.')
+            continue;
+        const size_t name = line.find_first_not_of(' ', dot + 1);
+        const size_t gap = line.find("  ", name);
+        if (name == dot + 1 || name == std::string::npos || gap == std::string::npos) continue;
+        std::vector<long> n{std::stol(line.substr(rank, dot - rank))};
+        for (long x : numbers(line.substr(gap))) n.push_back(x);
+        out[line.substr(name, gap - name)] = n;
+    }
+    return out;
+}
+
+// Rows that begin with two spaces and a known group (or label) -> the numbers after it.
+std::vector<long> rowAfter(int page, const std::string& label) {
+    for (const std::string& line : pageLines(page))
+        if (line.rfind("  " + label + "  ", 0) == 0) return numbers(line.substr(label.size() + 2));
+    return {};
+}
+
+std::vector<std::string> ranked(const std::map<std::string, Count>& counts) {
+    std::vector<std::string> order;
+    for (const auto& [g, c] : counts)
+        if (c.releases > 0) order.push_back(g);
+    std::stable_sort(order.begin(), order.end(), [&](const std::string& a, const std::string& b) {
+        const Count &x = counts.at(a), &y = counts.at(b);
+        return x.points != y.points ? x.points > y.points : x.releases > y.releases;
+    });
+    return order;
+}
+
+void expectChart(int page, const std::map<std::string, Count>& counts, int releasesAt,
+                 int pointsAt) {
+    const auto chart = chartRows(page);
+    const std::vector<std::string> order = ranked(counts);
+    ASSERT_EQ(chart.size(), order.size()) << "page " << page;
+    for (size_t i = 0; i < order.size(); ++i) {
+        SCOPED_TRACE("page " + std::to_string(page) + ", " + order[i]);
+        ASSERT_TRUE(chart.count(order[i]));
+        const std::vector<long>& n = chart.at(order[i]);
+        ASSERT_GT(n.size(), static_cast<size_t>(pointsAt));
+        EXPECT_EQ(n[0], static_cast<long>(i + 1));
+        EXPECT_EQ(n[releasesAt], counts.at(order[i]).releases);
+        EXPECT_EQ(n[pointsAt], counts.at(order[i]).points);
+    }
+}
+
+TEST(ChartPages, MonthlyChartRanksTheMonthsPoints) {
+    expectChart(1, dataset().month, 1, 2);
+}
+
+TEST(ChartPages, YearlyChartRanksTheYearsPoints) {
+    expectChart(5, dataset().year, 1, 2);
+}
+
+TEST(ChartPages, AlltimeChartAddsTheArchive) {
+    expectChart(8, dataset().alltime, 2, 3);
+    for (const auto& [group, n] : chartRows(8)) EXPECT_EQ(n[1], dataset().founded.at(group));
+}
+
+void expectOverview(int page, const std::map<std::string, Count>& counts) {
+    const Dataset& d = dataset();
+    Count sum;
+    for (const auto& [group, c] : counts) {
+        SCOPED_TRACE("page " + std::to_string(page) + ", " + group);
+        std::vector<long> expected;
+        for (const std::string& k : d.kinds) expected.push_back(c.perKind.count(k) ? c.perKind.at(k) : 0);
+        expected.insert(expected.end(), {c.releases, c.rejected, c.points});
+        EXPECT_EQ(rowAfter(page, group), expected);
+        sum.releases += c.releases;
+        sum.rejected += c.rejected;
+        sum.points += c.points;
+    }
+    const std::vector<long> total = rowAfter(page, "The whole scene");
+    ASSERT_EQ(total.size(), d.kinds.size() + 3);
+    EXPECT_EQ(total[d.kinds.size()], sum.releases);
+    EXPECT_EQ(total[d.kinds.size() + 1], sum.rejected);
+    EXPECT_EQ(total[d.kinds.size() + 2], sum.points);
+}
+
+TEST(ChartPages, OverviewsCountEachKind) {
+    expectOverview(2, dataset().month);
+    expectOverview(6, dataset().year);
+}
+
+TEST(ChartPages, MonthBarsCountTheYearsScoredReleases) {
+    const Dataset& d = dataset();
+    constexpr const char* MONTHS[] = {"January", "February", "March",     "April",   "May",
+                                      "June",    "July",     "August",    "September", "October",
+                                      "November", "December"};
+    std::map<int, long> perMonth;
+    for (const auto& f : rows("releases.csv"))
+        if (f[4] == "ok") ++perMonth[std::stoi(f[0].substr(5, 2))];
+    long sum = 0;
+    for (int m = 1; m <= d.month0; ++m) {
+        EXPECT_EQ(rowAfter(6, MONTHS[m - 1]), std::vector<long>{perMonth[m]}) << MONTHS[m - 1];
+        sum += perMonth[m];
+    }
+    EXPECT_EQ(rowAfter(6, "The whole scene")[d.kinds.size()], sum);
+}
+
+TEST(ChartPages, ReleaseStatsListEveryReleaseAndTotalEachGroup) {
+    const Dataset& d = dataset();
+    // "  dd Mon  KIND ..." with the day right-aligned in two columns.
+    auto isRelease = [](const std::string& l) {
+        return l.size() > 10 && l.compare(0, 2, "  ") == 0 && (l[2] == ' ' || digit(l[2]))
+               && digit(l[3]) && l[4] == ' ' && std::isupper(static_cast<unsigned char>(l[5]))
+               && std::islower(static_cast<unsigned char>(l[6]))
+               && std::islower(static_cast<unsigned char>(l[7])) && l.compare(8, 2, "  ") == 0;
+    };
+    const std::vector<std::string> lines = pageLines(4);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), isRelease), d.releaseRows);
+    for (const auto& [group, founded] : d.founded) {
+        const Count c = d.year.count(group) ? d.year.at(group) : Count{};
+        const std::string total = "  Total for " + group + ": " + std::to_string(c.releases)
+                                  + " releases, " + std::to_string(c.rejected) + " rejected, "
+                                  + std::to_string(c.points) + " points";
+        EXPECT_NE(std::find(lines.begin(), lines.end(), total), lines.end()) << total;
+    }
+}
+
+TEST(ChartPages, AlltimeOverviewSplitsPointsByYear) {
+    const Dataset& d = dataset();
+    int first = d.year0;
+    for (const auto& [group, years] : d.pointsPerYear) first = std::min(first, years.begin()->first);
+    for (const auto& [group, founded] : d.founded) {
+        SCOPED_TRACE(group);
+        std::vector<long> expected;
+        for (int y = std::max(first, founded); y <= d.year0; ++y) {
+            const auto& years = d.pointsPerYear.at(group);
+            expected.push_back(years.count(y) ? years.at(y) : 0);
+        }
+        expected.push_back(d.alltime.at(group).points);
+        EXPECT_EQ(rowAfter(9, group), expected);
+    }
+}
+
+TEST(ChartPages, GroupPagesNameTheChartLeaders) {
+    const Dataset& d = dataset();
+    const std::string monthTop = ranked(d.month).front(), yearTop = ranked(d.year).front();
+    auto mentions = [](int page, const std::string& what) {
+        for (const std::string& l : pageLines(page))
+            if (l.find(what) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(mentions(3, monthTop + ", with " + std::to_string(d.month.at(monthTop).points)
+                                + " points from " + std::to_string(d.month.at(monthTop).releases)));
+    EXPECT_TRUE(mentions(7, yearTop + ", " + std::to_string(d.year.at(yearTop).points)
+                                + " points from " + std::to_string(d.year.at(yearTop).releases)));
+}
+
+}  // namespace
+}  // namespace app

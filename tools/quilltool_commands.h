@@ -1,0 +1,12 @@
+// The subcommands of quilltool, one file each. Each takes its arguments with argv[0] naming the
+// subcommand, prints --help, reports an error in one line and returns the process's exit status.
+#pragma once
+
+namespace tools {
+
+int runPages(int argc, char** argv);  // the compiled content store as JSON
+int runAsset(int argc, char** argv);  // an embedded picture as PNG
+int runTune(int argc, char** argv);   // a SID tune rendered to WAV
+int runSong(int argc, char** argv);   // an XM song rendered to WAV
+
+}  // namespace tools

@@ -1,0 +1,561 @@
+// The chart desk's dataset and everything the chart pages print from it. Every figure on the chart,
+// overview and stats pages is computed here from the same rows, so the pages cannot disagree.
+#include "tools/scene_stats.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <functional>
+#include <sstream>
+
+namespace pagec {
+namespace {
+
+constexpr const char* MONTHS[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                    "July",    "August",   "September", "October", "November",
+                                    "December"};
+constexpr int BAR_WIDTH = 40;
+
+// ----------------------------------------------------------------------------------------------
+// CSV reading
+
+std::vector<std::string> splitCsv(const std::string& line) {
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    std::string field;
+    while (std::getline(in, field, ',')) fields.push_back(field);
+    if (!line.empty() && line.back() == ',') fields.emplace_back();
+    return fields;
+}
+
+// Data rows of a CSV text: comments, blank lines and the header line skipped; row numbers kept.
+std::vector<std::pair<int, std::vector<std::string>>> csvRows(const std::string& text) {
+    std::vector<std::pair<int, std::vector<std::string>>> rows;
+    std::stringstream in(text);
+    std::string line;
+    bool header = true;
+    for (int n = 1; std::getline(in, line); ++n) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        if (header) {
+            header = false;
+            continue;
+        }
+        rows.push_back({n, splitCsv(line)});
+    }
+    return rows;
+}
+
+bool toInt(const std::string& s, int& v) {
+    if (s.empty() || s.size() > 6 || !std::all_of(s.begin(), s.end(), ::isdigit)) return false;
+    v = std::stoi(s);
+    return true;
+}
+
+int findGroup(const SceneData& scene, const std::string& name) {
+    for (size_t i = 0; i < scene.groups.size(); ++i)
+        if (scene.groups[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+int findCategory(const SceneData& scene, const std::string& code) {
+    for (size_t i = 0; i < scene.categories.size(); ++i)
+        if (scene.categories[i].code == code) return static_cast<int>(i);
+    return -1;
+}
+
+bool parseDate(const std::string& s, Release& r) {
+    return s.size() == 10 && s[4] == '-' && s[7] == '-' && toInt(s.substr(0, 4), r.year)
+           && toInt(s.substr(5, 2), r.month) && toInt(s.substr(8, 2), r.day) && r.month >= 1
+           && r.month <= 12 && r.day >= 1 && r.day <= 31;
+}
+
+bool rowError(std::string& error, const char* file, int line, const std::string& why) {
+    error = std::string(file) + " line " + std::to_string(line) + ": " + why;
+    return false;
+}
+
+bool parseCategoriesAndGroups(const std::string& categoriesCsv, const std::string& groupsCsv,
+                              SceneData& scene, std::string& error) {
+    for (const auto& [n, f] : csvRows(categoriesCsv)) {
+        Category c;
+        if (f.size() != 3 || !toInt(f[1], c.points))
+            return rowError(error, "categories", n, "expected category,points,name");
+        c.code = f[0];
+        c.name = f[2];
+        scene.categories.push_back(c);
+    }
+    for (const auto& [n, f] : csvRows(groupsCsv)) {
+        Group g;
+        if (f.size() != 2 || !toInt(f[1], g.founded))
+            return rowError(error, "groups", n, "expected group,founded");
+        g.name = f[0];
+        scene.groups.push_back(g);
+    }
+    return true;
+}
+
+bool parseReleases(const std::string& releasesCsv, SceneData& scene, std::string& error) {
+    for (const auto& [n, f] : csvRows(releasesCsv)) {
+        Release r;
+        if (f.size() != 5) return rowError(error, "releases", n, "expected 5 fields");
+        if (!parseDate(f[0], r)) return rowError(error, "releases", n, "bad date " + f[0]);
+        r.group = findGroup(scene, f[1]);
+        r.category = findCategory(scene, f[2]);
+        if (r.group < 0) return rowError(error, "releases", n, "unknown group " + f[1]);
+        if (r.category < 0) return rowError(error, "releases", n, "unknown category " + f[2]);
+        if (f[4] != "ok" && f[4] != "rejected")
+            return rowError(error, "releases", n, "status is ok or rejected");
+        if (r.year != scene.chartYear || r.month > scene.chartMonth)
+            return rowError(error, "releases", n, "outside the charted year");
+        r.title = f[3];
+        r.scored = f[4] == "ok";
+        scene.releases.push_back(r);
+    }
+    return true;
+}
+
+bool parseArchive(const std::string& archiveCsv, SceneData& scene, std::string& error) {
+    for (const auto& [n, f] : csvRows(archiveCsv)) {
+        ArchiveTotal a;
+        if (f.size() != 4 || !toInt(f[0], a.year) || !toInt(f[3], a.count))
+            return rowError(error, "archive", n, "expected year,group,category,count");
+        a.group = findGroup(scene, f[1]);
+        a.category = findCategory(scene, f[2]);
+        if (a.group < 0 || a.category < 0 || a.year >= scene.chartYear)
+            return rowError(error, "archive", n, "unknown group or category, or an open year");
+        scene.archive.push_back(a);
+    }
+    return true;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Tallies
+
+struct Tally {
+    int releases = 0;  // scored releases
+    int rejected = 0;
+    int points = 0;
+    std::array<int, 8> perCategory{};
+};
+
+using Tallies = std::vector<Tally>;
+
+Tallies tallyReleases(const SceneData& s, const std::function<bool(const Release&)>& take) {
+    Tallies t(s.groups.size());
+    for (const Release& r : s.releases) {
+        if (!take(r)) continue;
+        Tally& g = t[r.group];
+        if (!r.scored) {
+            ++g.rejected;
+            continue;
+        }
+        ++g.releases;
+        ++g.perCategory[r.category];
+        g.points += s.categories[r.category].points;
+    }
+    return t;
+}
+
+Tallies tallyMonth(const SceneData& s, int month) {
+    return tallyReleases(s, [month](const Release& r) { return r.month == month; });
+}
+
+Tallies tallyYear(const SceneData& s) {
+    return tallyReleases(s, [](const Release&) { return true; });
+}
+
+Tallies tallyArchiveYear(const SceneData& s, int year) {
+    Tallies t(s.groups.size());
+    for (const ArchiveTotal& a : s.archive) {
+        if (a.year != year) continue;
+        t[a.group].releases += a.count;
+        t[a.group].perCategory[a.category] += a.count;
+        t[a.group].points += a.count * s.categories[a.category].points;
+    }
+    return t;
+}
+
+Tallies tallyAlltime(const SceneData& s) {
+    Tallies t = tallyYear(s);
+    for (const ArchiveTotal& a : s.archive) {
+        t[a.group].releases += a.count;
+        t[a.group].points += a.count * s.categories[a.category].points;
+    }
+    return t;
+}
+
+// Groups that scored, by points, then scored releases, then name.
+std::vector<int> ranking(const SceneData& s, const Tallies& t) {
+    std::vector<int> order;
+    for (size_t g = 0; g < t.size(); ++g)
+        if (t[g].releases > 0) order.push_back(static_cast<int>(g));
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        if (t[a].points != t[b].points) return t[a].points > t[b].points;
+        if (t[a].releases != t[b].releases) return t[a].releases > t[b].releases;
+        return s.groups[a].name < s.groups[b].name;
+    });
+    return order;
+}
+
+int rankOf(const std::vector<int>& order, int group) {
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i] == group) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Markup helpers
+
+std::string rj(long value, int width) {
+    std::string s = std::to_string(value);
+    return std::string(width > static_cast<int>(s.size()) ? width - s.size() : 0, ' ') + s;
+}
+
+std::string at(int column) { return "{>" + std::to_string(column) + "}"; }
+
+std::string monthName(int month) { return MONTHS[month - 1]; }
+
+// Bright colours for the podium, plain ones below it.
+std::string rankColour(int rank) {
+    return rank == 1 ? "{c13 f2}" : rank == 2 ? "{c1 f2}" : rank == 3 ? "{c22 f2}" : "{c3 f1}";
+}
+
+std::string categoryColour(int category) {
+    constexpr const char* COLOURS[] = {"{c22}", "{c16}", "{c7}", "{c19}", "{c25}", "{c28}",
+                                       "{c10}", "{c4}"};
+    return COLOURS[category % 8];
+}
+
+std::string bar(int value, int maximum, const std::string& colour) {
+    const int n = maximum > 0 ? (value * BAR_WIDTH + maximum - 1) / maximum : 0;
+    return n > 0 ? colour + "{*" + std::to_string(n) + " █}" : "";
+}
+
+std::string movement(int now, int before) {
+    if (before == 0) return "{c16}new";
+    if (before == now) return "{c3}same";
+    if (before > now) return "{c8}up " + std::to_string(before - now);
+    return "{c5}down " + std::to_string(now - before);
+}
+
+// ----------------------------------------------------------------------------------------------
+// Tables
+
+void chartTable(const SceneData& s, const Tallies& now, const Tallies* before,
+                std::vector<std::string>& out) {
+    out.push_back(std::string("{c27 f2}  Pos") + at(9) + "Group" + at(36) + "Releases" + at(47)
+                  + "Points" + (before ? at(57) + "Last month" : ""));
+    out.push_back("@rule 4");
+    out.push_back("");
+    const std::vector<int> order = ranking(s, now);
+    const std::vector<int> old = before ? ranking(s, *before) : std::vector<int>();
+    for (size_t i = 0; i < order.size(); ++i) {
+        const int g = order[i], rank = static_cast<int>(i) + 1;
+        std::string line = rankColour(rank) + rj(rank, 5) + "." + at(9) + s.groups[g].name + "{-}"
+                           + at(37) + "{c17}" + rj(now[g].releases, 7) + at(47) + "{c14}"
+                           + rj(now[g].points, 6);
+        if (before) line += at(57) + movement(rank, rankOf(old, g));
+        out.push_back(line);
+        if (rank == 3 && order.size() > 3) {
+            out.push_back("@rule 5");
+            out.push_back("");
+        }
+    }
+}
+
+void categoryHeader(const SceneData& s, std::vector<std::string>& out, const std::string& first) {
+    std::string head = "{c27 f2}  " + first;
+    for (size_t c = 0; c < s.categories.size(); ++c)
+        head += at(30 + 6 * static_cast<int>(c)) + s.categories[c].code;
+    const int end = 30 + 6 * static_cast<int>(s.categories.size());
+    out.push_back(head + at(end) + "Total" + at(end + 7) + "Rej." + at(end + 13) + "Points");
+    out.push_back("@rule 4");
+    out.push_back("");
+}
+
+std::string categoryRow(const SceneData& s, const std::string& label, const Tally& t) {
+    std::string line = "  " + label + "{-}";
+    for (size_t c = 0; c < s.categories.size(); ++c)
+        line += at(29 + 6 * static_cast<int>(c)) + categoryColour(static_cast<int>(c))
+                + rj(t.perCategory[c], 4);
+    const int end = 30 + 6 * static_cast<int>(s.categories.size());
+    return line + at(end) + "{c2}" + rj(t.releases, 5) + at(end + 7) + "{c5}" + rj(t.rejected, 4)
+           + at(end + 13) + "{c14}" + rj(t.points, 6);
+}
+
+void overviewTable(const SceneData& s, const Tallies& t, std::vector<std::string>& out) {
+    categoryHeader(s, out, "Group");
+    Tally sum;
+    std::vector<int> groups;
+    for (size_t g = 0; g < t.size(); ++g)
+        if (t[g].releases + t[g].rejected > 0) groups.push_back(static_cast<int>(g));
+    std::sort(groups.begin(), groups.end(),
+              [&](int a, int b) { return s.groups[a].name < s.groups[b].name; });
+    for (int g : groups) {
+        out.push_back(categoryRow(s, "{c1}" + s.groups[g].name, t[g]));
+        sum.releases += t[g].releases;
+        sum.rejected += t[g].rejected;
+        sum.points += t[g].points;
+        for (size_t c = 0; c < s.categories.size(); ++c) sum.perCategory[c] += t[g].perCategory[c];
+    }
+    out.push_back("@rule 4");
+    out.push_back("");
+    out.push_back(categoryRow(s, "{c13 f2}The whole scene", sum));
+}
+
+void monthBars(const SceneData& s, std::vector<std::string>& out) {
+    std::array<int, 13> perMonth{};
+    for (const Release& r : s.releases)
+        if (r.scored) ++perMonth[r.month];
+    const int top = *std::max_element(perMonth.begin(), perMonth.end());
+    for (int m = 1; m <= s.chartMonth; ++m)
+        out.push_back("  {c26}" + monthName(m) + at(15) + "{c2}" + rj(perMonth[m], 4) + "  "
+                      + bar(perMonth[m], top, m == s.chartMonth ? "{c13}" : "{c12}"));
+}
+
+void weekBars(const SceneData& s, std::vector<std::string>& out) {
+    std::array<int, 5> perWeek{};
+    for (const Release& r : s.releases)
+        if (r.scored && r.month == s.chartMonth) ++perWeek[std::min(4, (r.day - 1) / 7)];
+    const int top = *std::max_element(perWeek.begin(), perWeek.end());
+    for (int w = 0; w < 5; ++w) {
+        const int from = w * 7 + 1, to = w == 4 ? 31 : from + 6;
+        const std::string days = std::to_string(from) + (w == 4 ? " on" : "-" + std::to_string(to));
+        out.push_back("  {c26}Days " + days + at(15) + "{c2}" + rj(perWeek[w], 4) + "  "
+                      + bar(perWeek[w], top, "{c20}"));
+    }
+}
+
+std::string releaseLine(const SceneData& s, const Release& r) {
+    return "  {c15}" + rj(r.day, 2) + " " + monthName(r.month).substr(0, 3) + at(11)
+           + categoryColour(r.category) + s.categories[r.category].code + at(19)
+           + (r.scored ? "{c1}" + r.title : "{c6}" + r.title + at(62) + "{c5 f2}rejected");
+}
+
+void groupReleases(const SceneData& s, std::vector<std::string>& out) {
+    std::vector<int> groups(s.groups.size());
+    for (size_t g = 0; g < groups.size(); ++g) groups[g] = static_cast<int>(g);
+    std::sort(groups.begin(), groups.end(),
+              [&](int a, int b) { return s.groups[a].name < s.groups[b].name; });
+    const Tallies t = tallyYear(s);
+    for (int g : groups) {
+        out.push_back("@rule 7");
+        out.push_back("");
+        out.push_back("{c13 f2}▐█▌ {c16 f2}" + s.groups[g].name + at(40)
+                      + "{c3 f1}first release in {c2}" + std::to_string(s.groups[g].founded));
+        out.push_back("");
+        int listed = 0;
+        for (const Release& r : s.releases)
+            if (r.group == g) out.push_back(releaseLine(s, r)), ++listed;
+        if (listed == 0) out.push_back("  {c3}Nothing released this year.");
+        out.push_back("");
+        out.push_back("  {c9 f2}Total for " + s.groups[g].name + ":{c2 f1} "
+                      + std::to_string(t[g].releases) + " releases, "
+                      + std::to_string(t[g].rejected) + " rejected, "
+                      + std::to_string(t[g].points) + " points");
+    }
+}
+
+void topGroupMonth(const SceneData& s, std::vector<std::string>& out) {
+    const Tallies t = tallyMonth(s, s.chartMonth);
+    const int g = ranking(s, t).front();
+    out.push_back("  {c27 f2}Date" + at(11) + "Kind" + at(19) + "Title");
+    out.push_back("@rule 3");
+    out.push_back("");
+    for (const Release& r : s.releases)
+        if (r.group == g && r.month == s.chartMonth) out.push_back(releaseLine(s, r));
+}
+
+void topGroupYear(const SceneData& s, std::vector<std::string>& out) {
+    const int g = ranking(s, tallyYear(s)).front();
+    std::array<Tally, 13> months;
+    int top = 0;
+    for (int m = 1; m <= s.chartMonth; ++m) {
+        months[m] = tallyMonth(s, m)[g];
+        top = std::max(top, months[m].points);
+    }
+    out.push_back("  {c27 f2}Month" + at(14) + "Releases" + at(24) + "Points");
+    out.push_back("@rule 3");
+    out.push_back("");
+    for (int m = 1; m <= s.chartMonth; ++m)
+        out.push_back("  {c26}" + monthName(m) + at(16) + "{c17}" + rj(months[m].releases, 4)
+                      + at(25) + "{c14}" + rj(months[m].points, 5) + "  "
+                      + bar(months[m].points, top, "{c7}"));
+}
+
+void yearChart(const SceneData& s, std::vector<std::string>& out) {
+    const Tallies t = tallyYear(s);
+    std::vector<Tallies> months(13);
+    for (int m = 1; m <= s.chartMonth; ++m) months[m] = tallyMonth(s, m);
+    out.push_back(std::string("{c27 f2}  Pos") + at(9) + "Group" + at(36) + "Releases" + at(47)
+                  + "Points" + at(57) + "Best month");
+    out.push_back("@rule 4");
+    out.push_back("");
+    const std::vector<int> order = ranking(s, t);
+    for (size_t i = 0; i < order.size(); ++i) {
+        const int g = order[i], rank = static_cast<int>(i) + 1;
+        int best = 1;
+        for (int m = 2; m <= s.chartMonth; ++m)
+            if (months[m][g].points > months[best][g].points) best = m;
+        out.push_back(rankColour(rank) + rj(rank, 5) + "." + at(9) + s.groups[g].name + "{-}"
+                      + at(37) + "{c17}" + rj(t[g].releases, 7) + at(47) + "{c14}"
+                      + rj(t[g].points, 6) + at(57) + "{c21}" + monthName(best));
+        if (rank == 3 && order.size() > 3) {
+            out.push_back("@rule 5");
+            out.push_back("");
+        }
+    }
+}
+
+void alltimeChart(const SceneData& s, std::vector<std::string>& out) {
+    const Tallies t = tallyAlltime(s);
+    out.push_back(std::string("{c27 f2}  Pos") + at(9) + "Group" + at(32) + "Since" + at(42)
+                  + "Releases" + at(53) + "Points");
+    out.push_back("@rule 4");
+    out.push_back("");
+    const std::vector<int> order = ranking(s, t);
+    for (size_t i = 0; i < order.size(); ++i) {
+        const int g = order[i], rank = static_cast<int>(i) + 1;
+        out.push_back(rankColour(rank) + rj(rank, 5) + "." + at(9) + s.groups[g].name + "{-}"
+                      + at(32) + "{c24}" + std::to_string(s.groups[g].founded) + at(43) + "{c17}"
+                      + rj(t[g].releases, 7) + at(52) + "{c14}" + rj(t[g].points, 7));
+        if (rank == 3 && order.size() > 3) {
+            out.push_back("@rule 5");
+            out.push_back("");
+        }
+    }
+}
+
+int firstYear(const SceneData& s) {
+    int first = s.chartYear;
+    for (const ArchiveTotal& a : s.archive) first = std::min(first, a.year);
+    return first;
+}
+
+void alltimeOverview(const SceneData& s, std::vector<std::string>& out) {
+    const int first = firstYear(s);
+    std::vector<Tallies> years;
+    for (int y = first; y < s.chartYear; ++y) years.push_back(tallyArchiveYear(s, y));
+    years.push_back(tallyYear(s));
+    std::string head = "{c27 f2}  Group";
+    for (int y = first; y <= s.chartYear; ++y) head += at(23 + 7 * (y - first)) + std::to_string(y);
+    const int totalAt = 23 + 7 * (s.chartYear - first + 1);
+    out.push_back(head + at(totalAt) + "Total");
+    out.push_back("@rule 4");
+    out.push_back("");
+    const Tallies all = tallyAlltime(s);
+    for (int g : ranking(s, all)) {
+        std::string line = "  {c1}" + s.groups[g].name;
+        for (int y = first; y <= s.chartYear; ++y) {
+            const int column = 23 + 7 * (y - first) - 1;
+            line += at(column) + (y < s.groups[g].founded
+                                      ? "{c3}    -"
+                                      : "{c26}" + rj(years[y - first][g].points, 5));
+        }
+        out.push_back(line + at(totalAt - 1) + "{c14}" + rj(all[g].points, 6));
+    }
+}
+
+void pointsTable(const SceneData& s, std::vector<std::string>& out) {
+    out.push_back("  {c27 f2}Kind" + at(12) + "Points" + at(22) + "What it is");
+    out.push_back("@rule 3");
+    out.push_back("");
+    for (size_t c = 0; c < s.categories.size(); ++c)
+        out.push_back("  " + categoryColour(static_cast<int>(c)) + s.categories[c].code + at(14)
+                      + "{c14}" + rj(s.categories[c].points, 2) + at(22) + "{c1}"
+                      + s.categories[c].name);
+}
+
+struct NamedTable {
+    const char* name;
+    void (*build)(const SceneData&, std::vector<std::string>&);
+};
+
+const NamedTable TABLES[] = {
+    {"month-chart",
+     [](const SceneData& s, std::vector<std::string>& out) {
+         const Tallies before = tallyMonth(s, s.chartMonth - 1);
+         chartTable(s, tallyMonth(s, s.chartMonth), s.chartMonth > 1 ? &before : nullptr, out);
+     }},
+    {"month-overview",
+     [](const SceneData& s, std::vector<std::string>& out) {
+         overviewTable(s, tallyMonth(s, s.chartMonth), out);
+     }},
+    {"month-weeks", weekBars},
+    {"month-top", topGroupMonth},
+    {"group-releases", groupReleases},
+    {"year-chart", yearChart},
+    {"year-overview",
+     [](const SceneData& s, std::vector<std::string>& out) { overviewTable(s, tallyYear(s), out); }},
+    {"year-months", monthBars},
+    {"year-top", topGroupYear},
+    {"alltime-chart", alltimeChart},
+    {"alltime-overview", alltimeOverview},
+    {"points", pointsTable},
+};
+
+}  // namespace
+
+bool parseScene(const std::string& categoriesCsv, const std::string& groupsCsv,
+                const std::string& releasesCsv, const std::string& archiveCsv,
+                const std::string& releaseDate, SceneData& scene, std::string& error) {
+    scene = SceneData{};
+    Release issue;
+    const std::string iso = releaseDate.size() == 10
+                                ? releaseDate.substr(6, 4) + "-" + releaseDate.substr(3, 2) + "-"
+                                      + releaseDate.substr(0, 2)
+                                : std::string();
+    if (!parseDate(iso, issue)) return error = "release date is not DD-MM-YYYY", false;
+    scene.chartYear = issue.month == 1 ? issue.year - 1 : issue.year;
+    scene.chartMonth = issue.month == 1 ? 12 : issue.month - 1;
+    if (!parseCategoriesAndGroups(categoriesCsv, groupsCsv, scene, error)) return false;
+    if (scene.categories.empty() || scene.categories.size() > 8 || scene.groups.empty())
+        return error = "need 1..8 categories and at least one group", false;
+    return parseReleases(releasesCsv, scene, error) && parseArchive(archiveCsv, scene, error);
+}
+
+void addSceneVariables(const SceneData& s, Variables& vars) {
+    const Tallies month = tallyMonth(s, s.chartMonth), year = tallyYear(s),
+                  alltime = tallyAlltime(s);
+    const std::vector<int> monthOrder = ranking(s, month), yearOrder = ranking(s, year),
+                           alltimeOrder = ranking(s, alltime);
+    auto sum = [](const Tallies& t, int Tally::*field) {
+        int n = 0;
+        for (const Tally& x : t) n += x.*field;
+        return std::to_string(n);
+    };
+    auto describe = [&](const std::string& prefix, const Tallies& t, const std::vector<int>& o) {
+        for (size_t i = 0; i < 2 && i < o.size(); ++i) {
+            const std::string key = prefix + (i == 0 ? "_top" : "_second");
+            vars[key] = s.groups[o[i]].name;
+            vars[key + "_points"] = std::to_string(t[o[i]].points);
+            vars[key + "_releases"] = std::to_string(t[o[i]].releases);
+            vars[key + "_founded"] = std::to_string(s.groups[o[i]].founded);
+        }
+        vars[prefix + "_releases"] = sum(t, &Tally::releases);
+        vars[prefix + "_rejected"] = sum(t, &Tally::rejected);
+        vars[prefix + "_groups"] = std::to_string(o.size());
+    };
+    describe("month", month, monthOrder);
+    describe("year", year, yearOrder);
+    describe("alltime", alltime, alltimeOrder);
+    vars["month_name"] = monthName(s.chartMonth) + " " + std::to_string(s.chartYear);
+    vars["chart_year"] = std::to_string(s.chartYear);
+    vars["first_year"] = std::to_string(firstYear(s));
+    vars["group_count"] = std::to_string(s.groups.size());
+}
+
+bool sceneTable(const SceneData& scene, const std::string& name, std::vector<std::string>& lines,
+                std::string& why) {
+    for (const NamedTable& t : TABLES) {
+        if (name != t.name) continue;
+        lines.clear();
+        t.build(scene, lines);
+        return true;
+    }
+    why = "unknown table '" + name + "'";
+    return false;
+}
+
+}  // namespace pagec
