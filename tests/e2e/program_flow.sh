@@ -38,15 +38,16 @@ start_program() {
     app_pid=$!
     local window=""
     for _ in $(seq 200); do
-        window=$(xdotool search --onlyvisible --name "CODED BY BRACKENWAY" 2>/dev/null | head -n 1)
+        window=$(xdotool search --name "CODED BY BRACKENWAY" 2>/dev/null | head -n 1)
         [ -n "$window" ] && break
         sleep 0.1
     done
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window showed"
     [ -n "$window" ] || fail "no window"
-    # Keys go to the focused window; make sure it is ours before pressing anything.
-    xdotool windowfocus --sync "$window" 2>/dev/null
-    sleep 0.5
+    # Keys go to the focused window: give it the focus before pressing anything (the program takes
+    # it itself too, so a refusal while the window is not yet mapped is no failure).
+    timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+    sleep 1
 }
 
 press_escape() {
