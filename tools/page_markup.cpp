@@ -95,17 +95,17 @@ bool parseNumber(std::string_view s, int lo, int hi, int& value) {
 }
 
 // "c13", "f2", "c13 f2": the settings of a style escape or @style directive.
-bool parseStyle(std::string_view spec, Style& style) {
+bool parseStyle(std::string_view words, Style& style) {
     size_t pos = 0;
     bool any = false;
-    while (pos < spec.size()) {
-        if (spec[pos] == ' ') {
+    while (pos < words.size()) {
+        if (words[pos] == ' ') {
             ++pos;
             continue;
         }
-        size_t end = spec.find(' ', pos);
-        if (end == std::string_view::npos) end = spec.size();
-        const std::string_view word = spec.substr(pos, end - pos);
+        size_t end = words.find(' ', pos);
+        if (end == std::string_view::npos) end = words.size();
+        const std::string_view word = words.substr(pos, end - pos);
         const bool ok = (word[0] == 'c' && parseNumber(word.substr(1), 1, MAX_COLOUR, style.colour))
                         || (word[0] == 'f' && parseNumber(word.substr(1), 1, 2, style.face));
         if (!ok) return false;
