@@ -156,12 +156,8 @@ void refillB(WaveDevice device, WaveHeader* header, uint32_t value) {
 
 int32_t audioOpen(const PcmFormat* format, WaveDevice* device) {
     if (!format || !device) return -2;
-    const platform::WaveFormat wave{format->formatTag,      format->channels,
-                                    format->samplesPerSec,  format->avgBytesPerSec,
-                                    format->blockAlign,     format->bitsPerSample,
-                                    format->extraSize};
     WaveDevice opened = nullptr;
-    switch (platform::waveOutOpen(&opened, &wave, audioDeviceProc, 0)) {
+    switch (platform::waveOutOpen(&opened, format, audioDeviceProc, 0)) {
         case platform::MMSYSERR_NOERROR: *device = opened; return 0;
         case platform::MMSYSERR_BADDEVICEID: return 2;
         case platform::MMSYSERR_ALLOCATED: return 1;

@@ -12,16 +12,8 @@ namespace sid {
 constexpr uint32_t FRAMES_PER_BUFFER = 8;
 constexpr uint32_t BUFFER_BYTES = 14112;  // 8 ticks of 882 samples: 160 ms
 
-// The PCM description audioOpen takes.
-struct PcmFormat {
-    uint16_t formatTag = 0;
-    uint16_t channels = 0;
-    uint32_t samplesPerSec = 0;
-    uint32_t avgBytesPerSec = 0;
-    uint16_t blockAlign = 0;
-    uint16_t bitsPerSample = 0;
-    uint16_t extraSize = 0;
-};
+// The PCM description audioOpen takes: the wave output's own format record.
+using PcmFormat = platform::WaveFormat;
 
 // Opens the default output with the stream's completion function; stores the handle only on
 // success. Returns 0, -2 (null argument), 1 (device busy), 2 (no such device), 3 (no driver),
