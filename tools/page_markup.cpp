@@ -353,20 +353,5 @@ std::string cp437ToUtf8(const std::string& cp437) {
     return out;
 }
 
-bool parseFacts(const std::string& text, Variables& facts, std::string& error) {
-    const std::vector<std::string> lines = splitLines(text);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::string line = lines[i];
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        const size_t colon = line.find(": ");
-        if (colon == std::string::npos || colon == 0) {
-            error = "line " + std::to_string(i + 1) + ": expected 'key: value'";
-            return false;
-        }
-        facts[line.substr(0, colon)] = line.substr(colon + 2);
-    }
-    return true;
-}
 
 }  // namespace pagec

@@ -42,6 +42,5 @@ bool utf8ToCp437(const std::string& utf8, std::string& cp437);
 std::string cp437ToUtf8(const std::string& cp437);
 
 // Parses "key: value" lines ('#' comments and blank lines skipped); false naming the bad line.
-bool parseFacts(const std::string& text, Variables& facts, std::string& error);
 
 }  // namespace pagec

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/issue_facts.h"
 #include "tools/page_markup.h"
 #include "tools/scene_stats.h"
 
@@ -109,7 +110,7 @@ bool compileAll(const Options& o, std::string& code, std::string& error) {
     pagec::Variables vars;
     const char* csvNames[4] = {"categories.csv", "groups.csv", "releases.csv", "archive.csv"};
     if (!readFile(o.facts, factsText)) return error = "cannot read " + o.facts, false;
-    if (!pagec::parseFacts(factsText, vars, error)) return error = o.facts + " " + error, false;
+    if (!tools::parseIssueFacts(factsText, vars, error)) return error = o.facts + " " + error, false;
     for (int i = 0; i < 4; ++i)
         if (!readFile(o.scene + "/" + csvNames[i], csv[i]))
             return error = "cannot read " + o.scene + "/" + csvNames[i], false;

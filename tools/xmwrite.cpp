@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/issue_facts.h"
+
 namespace {
 
 constexpr int ROWS = 64;
@@ -812,18 +814,10 @@ std::vector<uint8_t> writeXm(const Song& song) {
     return o.bytes;
 }
 
-std::map<std::string, std::string> readFacts(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) fail("cannot read " + path);
-    std::map<std::string, std::string> facts;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        const size_t colon = line.find(':');
-        if (colon == std::string::npos) continue;
-        const size_t start = line.find_first_not_of(' ', colon + 1);
-        facts[line.substr(0, colon)] = start == std::string::npos ? "" : line.substr(start);
-    }
+tools::IssueFacts readFacts(const std::string& path) {
+    tools::IssueFacts facts;
+    std::string error;
+    if (!tools::readIssueFacts(path, facts, error)) fail(error);
     return facts;
 }
 

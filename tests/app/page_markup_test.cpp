@@ -1,3 +1,4 @@
+#include "tools/issue_facts.h"
 #include "tools/page_markup.h"
 
 #include <gtest/gtest.h>
@@ -203,13 +204,14 @@ TEST(PageMarkup, PageLengthKeepsTheMarkerInsideTheDecodedRows) {
     EXPECT_FALSE(compile(longest + "x\n").ok);
 }
 
-TEST(PageMarkup, FactsFileFormat) {
+TEST(IssueFacts, KeyValueLinesCommentsAndErrors) {
     Variables facts;
     std::string error;
-    ASSERT_TRUE(parseFacts("# comment\n\nissue_number: 17\nsong1_title: A: B\n", facts, error));
+    ASSERT_TRUE(tools::parseIssueFacts("# comment\n\nissue_number: 17\nsong1_title: A: B\n", facts,
+                                       error));
     EXPECT_EQ(facts["issue_number"], "17");
     EXPECT_EQ(facts["song1_title"], "A: B");
-    EXPECT_FALSE(parseFacts("issue_number 17\n", facts, error));
+    EXPECT_FALSE(tools::parseIssueFacts("issue_number 17\n", facts, error));
     EXPECT_NE(error.find("line 1"), std::string::npos);
 }
 
