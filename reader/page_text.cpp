@@ -56,9 +56,10 @@ constexpr std::array<uint8_t, 256> COLOUR_OF = colourLookup();
 struct RuleColours {
     uint32_t bright, dark;
 };
-constexpr RuleColours RULE_COLOURS[RULE_STYLES] = {
+// Styles 1..7; the animated style 8 computes its colours per pixel.
+constexpr RuleColours RULE_COLOURS[ANIMATED_RULE - 1] = {
     {0xFFFFFF, 0x888888}, {0xFF0000, 0x880000}, {0x00FF00, 0x008800}, {0x0000FF, 0x000088},
-    {0xFFFF00, 0x888800}, {0x00FFFF, 0x008888}, {0xFF00FF, 0x880088}, {0, 0},
+    {0xFFFF00, 0x888800}, {0x00FFFF, 0x008888}, {0xFF00FF, 0x880088},
 };
 
 int nearest(double v) {
