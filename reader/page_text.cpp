@@ -1,11 +1,259 @@
-// Page decoding and text drawing: not built yet; the shell already calls each step in its place.
+// Page decoding and text drawing. Owns the page grid; all drawing of glyphs, strings and rules into
+// the frame is done here. The menu, the ticker and the page wipes draw through these functions
+// too. Main thread only.
 #include "reader/page_text.h"
 
-namespace reader {
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string>
 
-void decodePage(int) {}
-int lineCount() { return 0; }
-void drawPageRules(int) {}
-void drawPageText(int) {}
+#include "app/content_store.h"
+#include "app/shell_state.h"
+#include "gfx/frame.h"
+#include "reader/font_tables.h"
+#include "reader/scrolling.h"
+
+namespace reader {
+namespace {
+
+constexpr int DECODED_ROWS = 5000;  // rows 0..4999; row 5000 is never decoded
+constexpr int CELL_WIDTH = 9;
+constexpr int CELL_HEIGHT = 12;
+constexpr int ALTERNATE_FACE_ROW = 14;
+constexpr int FIRST_DRAWN_CODE = 33;  // the space and the control codes are never drawn opaque
+constexpr int LAST_CODE = 255;
+constexpr int COLOUR_COUNT = 31;
+constexpr int RULE_STYLES = 8;
+constexpr int ANIMATED_RULE = 8;
+
+// Text window: visible row i starts at y = pixelOffset + 175 + 12 i, column c at x = 23 + 9 c.
+constexpr int WINDOW_TOP_Y = 175;
+constexpr int WINDOW_LEFT_X = 23;
+constexpr int TEXT_CLIP_TOP = 193;
+constexpr int TEXT_CLIP_BOTTOM = 569;
+constexpr int TEXT_CLIP_BOTTOM_SECOND_SKIN = 570;
+constexpr int RULES_BELOW_Y = 192;  // a rule's middle row must lie strictly between these
+constexpr int RULES_ABOVE_Y = 569;
+constexpr int RULE_X = 20;
+constexpr int RULE_LENGTH = 750;
+
+struct PageTextState {
+    PageGrid grid{};
+};
+PageTextState state;
+
+constexpr std::array<uint8_t, 256> colourLookup() {
+    std::array<uint8_t, 256> table{};
+    table.fill(1);
+    for (int n = 1; n <= COLOUR_COUNT; ++n)
+        table[static_cast<uint8_t>(app::COLOUR_ALPHABET[n - 1])] = static_cast<uint8_t>(n);
+    return table;
+}
+constexpr std::array<uint8_t, 256> COLOUR_OF = colourLookup();
+
+struct RuleColours {
+    uint32_t bright, dark;
+};
+// Styles 1..7; the animated style 8 computes its colours per pixel.
+constexpr RuleColours RULE_COLOURS[ANIMATED_RULE - 1] = {
+    {0xFFFFFF, 0x888888}, {0xFF0000, 0x880000}, {0x00FF00, 0x008800}, {0x0000FF, 0x000088},
+    {0xFFFF00, 0x888800}, {0x00FFFF, 0x008888}, {0xFF00FF, 0x880088},
+};
+
+int nearest(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
+
+uint32_t rgb(int r, int g, int b) {
+    return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 |
+           static_cast<uint32_t>(b);
+}
+
+// The leading decimal number of a rule text, rounded; 0 when there is none or it names no style.
+int ruleStyleOf(const std::string& text) {
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (!(value > 0 && value < RULE_STYLES + 1)) return 0;
+    int style = nearest(value);
+    return style <= RULE_STYLES ? style : 0;
+}
+
+bool isEndMarker(const std::string& text) {
+    return text.compare(0, sizeof(app::END_MARKER) - 1, app::END_MARKER) == 0;
+}
+
+void clearRow(PageGrid& grid, int row) {
+    for (int k = 0; k < GRID_COLUMNS; ++k) {
+        grid.glyphs[row][k] = 0;
+        grid.colours[row][k] = 1;
+        grid.faces[row][k] = 0;
+    }
+    grid.ruleStyle[row] = 0;
+    grid.plainRule[row] = 0;
+}
+
+void decodeRow(PageGrid& grid, int row, const std::string& text, const std::string& colours,
+               const std::string& faces, const std::string& rule) {
+    clearRow(grid, row);
+    for (int k = 1; k < GRID_COLUMNS; ++k) {
+        size_t at = static_cast<size_t>(k - 1);
+        if (at < text.size()) grid.glyphs[row][k] = static_cast<uint8_t>(text[at]);
+        if (at < colours.size())
+            grid.colours[row][k] = COLOUR_OF[static_cast<uint8_t>(colours[at])];
+        if (at < faces.size() && faces[at] >= '0' && faces[at] <= '9')
+            grid.faces[row][k] = static_cast<uint8_t>(faces[at] - '0');
+    }
+    grid.ruleStyle[row] = ruleStyleOf(rule);
+    grid.plainRule[row] = rule == "0";
+}
+
+bool drawable(int code, int face, int colour) {
+    return code <= LAST_CODE && (face == 1 || face == 2) && colour >= 1 && colour <= COLOUR_COUNT;
+}
+
+// Level row of glyph row 0 for the face, and the level column of the cell's first pixel.
+const int32_t* glyphLevels(int code, int face) {
+    int row = face == 1 ? 0 : ALTERNATE_FACE_ROW;
+    return fontTable().levels + row * FONT_WIDTH + (code - 32) * CELL_WIDTH + 1;
+}
+
+// Bright middle or dark outer pixel value of the animated rule at clock value t.
+uint32_t flowingColour(double t, double scale, double offset) {
+    return rgb(nearest(std::sin(0.01 * t) * scale + offset),
+               nearest(std::sin(0.012 * t + 0.96) * scale + offset),
+               nearest(std::sin(0.013 * t + 2.47) * scale + offset));
+}
+
+int rowTop(int visibleRow) {
+    return pixelOffset() + WINDOW_TOP_Y + CELL_HEIGHT * visibleRow;
+}
+
+}  // namespace
+
+const PageGrid& pageGrid() {
+    return state.grid;
+}
+
+int lineCount() {
+    return state.grid.lineCount;
+}
+
+void decodePage(int page) {
+    if (page < 1 || page >= app::CONTENT_PAGES) return;
+    const app::ContentStore& store = app::contentStore();
+    PageGrid& grid = state.grid;
+    grid.lineCount = NO_END_MARKER_LINES;
+    for (int r = 0; r < DECODED_ROWS; ++r) {
+        if (isEndMarker(store.lineText[r][page])) {
+            // Emptied rather than left as the previous page had it: a later marker makes this row
+            // part of the page.
+            grid.lineCount = r;
+            clearRow(grid, r);
+            continue;
+        }
+        decodeRow(grid, r, store.lineText[r][page], store.lineColours[r][page],
+                  store.lineFaces[r][page], store.lineRule[r][page]);
+    }
+    setTopLine(0);
+    setPixelOffset(0);
+}
+
+void drawGlyphOpaque(int code, int x, int y, int face, int colour) {
+    if (code < FIRST_DRAWN_CODE || !drawable(code, face, colour)) return;
+    // The page's call sites stay inside the frame; a cell past its side edges would spill into the
+    // neighbouring rows or out of the buffer.
+    if (x < 0 || x + CELL_WIDTH > gfx::FRAME_WIDTH) return;
+    const int32_t* levels = glyphLevels(code, face);
+    const uint32_t* shades = shadeTable().pixels + colour;
+    uint32_t* frame = gfx::framePixels();
+    for (int i = 0; i < CELL_HEIGHT; ++i) {
+        if (y + i < TEXT_CLIP_TOP || y + i > TEXT_CLIP_BOTTOM) continue;
+        uint32_t* out = frame + (y + i) * gfx::FRAME_WIDTH + x;
+        const int32_t* in = levels + i * FONT_WIDTH;
+        for (int j = 0; j < CELL_WIDTH; ++j) out[j] = shades[in[j] * SHADE_COLOURS];
+    }
+}
+
+void drawGlyphClipped(int code, int x, int y, int clipLeft, int clipRight, int clipTop,
+                      int clipBottom, int face, int colour) {
+    if (code < 32 || !drawable(code, face, colour)) return;
+    // The clip rectangle is cut to the frame, so no caller's rectangle can reach past it.
+    int left = std::max(clipLeft, 0), right = std::min(clipRight, gfx::FRAME_WIDTH - 1);
+    int top = std::max(clipTop, 0), bottom = std::min(clipBottom, gfx::FRAME_HEIGHT - 1);
+    const int32_t* levels = glyphLevels(code, face);
+    const uint32_t* shades = shadeTable().pixels + colour;
+    uint32_t* frame = gfx::framePixels();
+    for (int i = 0; i < CELL_HEIGHT; ++i) {
+        if (y + i < top || y + i > bottom) continue;
+        for (int j = 0; j < CELL_WIDTH; ++j) {
+            if (x + j < left || x + j > right) continue;
+            int32_t level = levels[i * FONT_WIDTH + j];
+            if (level != 0)
+                frame[(y + i) * gfx::FRAME_WIDTH + x + j] = shades[level * SHADE_COLOURS];
+        }
+    }
+}
+
+void drawString(std::string_view text, int x, int y, int clipLeft, int clipRight, int clipTop,
+                int clipBottom, int face, int colour) {
+    for (size_t n = 0; n < text.size(); ++n)
+        drawGlyphClipped(static_cast<uint8_t>(text[n]), x + CELL_WIDTH * static_cast<int>(n), y,
+                         clipLeft, clipRight, clipTop, clipBottom, face, colour);
+}
+
+void drawRule(int y, int x, int length, int style) {
+    if (style < 1 || style > RULE_STYLES) return;
+    int64_t end = int64_t{x} + length - (style == ANIMATED_RULE ? 0 : 1);
+    // Only the part inside the frame is drawn; the colours still count from x.
+    int first = std::max(x, 0);
+    int last = static_cast<int>(std::min<int64_t>(end, gfx::FRAME_WIDTH - 1));
+    uint32_t* frame = gfx::framePixels();
+    double phase = app::shellState().readerPhase;
+    for (int row = y - 1; row <= y + 1; ++row) {
+        if (row < 0 || row >= gfx::FRAME_HEIGHT) continue;
+        bool middle = row == y;
+        uint32_t* out = frame + row * gfx::FRAME_WIDTH;
+        for (int px = first; px <= last; ++px) {
+            if (style == ANIMATED_RULE)
+                out[px] = middle ? flowingColour(phase + (px - x), 124, 125)
+                                 : flowingColour(phase + (px - x), 64, 65);
+            else
+                out[px] = middle ? RULE_COLOURS[style - 1].bright : RULE_COLOURS[style - 1].dark;
+        }
+    }
+}
+
+void drawPageRules(int topLine) {
+    const PageGrid& grid = state.grid;
+    for (int i = 0; i < VISIBLE_ROWS; ++i) {
+        int y = rowTop(i) + CELL_HEIGHT / 2;
+        int line = topLine + i;
+        if (y > RULES_BELOW_Y && y < RULES_ABOVE_Y && line >= 0 && line < grid.lineCount)
+            drawRule(y, RULE_X, RULE_LENGTH, grid.ruleStyle[line]);
+    }
+}
+
+void drawPageText(int topLine) {
+    const PageGrid& grid = state.grid;
+    int clipBottom = gfx::activeSkin() == 2 ? TEXT_CLIP_BOTTOM_SECOND_SKIN : TEXT_CLIP_BOTTOM;
+    for (int i = 0; i < VISIBLE_ROWS; ++i) {
+        int line = topLine + i;
+        if (line < 0 || line >= grid.lineCount) continue;
+        int y = rowTop(i);
+        // Rows that can reach past the window's edges, and ruled rows, are drawn transparently.
+        bool opaque = i > 0 && i < VISIBLE_ROWS - 2 && grid.plainRule[line];
+        for (int c = 0; c < GRID_COLUMNS; ++c) {
+            int x = WINDOW_LEFT_X + CELL_WIDTH * c;
+            if (opaque)
+                drawGlyphOpaque(grid.glyphs[line][c], x, y, grid.faces[line][c],
+                                grid.colours[line][c]);
+            else
+                drawGlyphClipped(grid.glyphs[line][c], x, y, 0, gfx::FRAME_WIDTH, TEXT_CLIP_TOP,
+                                 clipBottom, grid.faces[line][c], grid.colours[line][c]);
+        }
+    }
+}
 
 }  // namespace reader

@@ -3,7 +3,11 @@
 
 namespace reader {
 
+// Page line shown in visible row 0, and the pixel offset added to every visible row. Both 0 after
+// every page decode.
 int topLine();
+int pixelOffset();
+void setTopLine(int line);
 void setPixelOffset(int offset);
 
 // Sets both wheel readings (start-up sets them to 0).

@@ -22,6 +22,7 @@ const Command COMMANDS[] = {
     {"asset", "writes an embedded picture as PNG", tools::runAsset},
     {"tune", "renders a SID tune to WAV", tools::runTune},
     {"song", "renders an XM song to WAV", tools::runSong},
+    {"pageframe", "draws a page on its skin and writes it as PNG", tools::runPageFrame},
 };
 
 int runHelp(int, char**) {
