@@ -22,6 +22,7 @@ const Command COMMANDS[] = {
     {"asset", "writes an embedded picture as PNG", tools::runAsset},
     {"tune", "renders a SID tune to WAV", tools::runTune},
     {"song", "renders an XM song to WAV", tools::runSong},
+    {"frame", "composes an intro frame as PNG", tools::runFrame},
 };
 
 int runHelp(int, char**) {

@@ -8,5 +8,6 @@ int runPages(int argc, char** argv);  // the compiled content store as JSON
 int runAsset(int argc, char** argv);  // an embedded picture as PNG
 int runTune(int argc, char** argv);   // a SID tune rendered to WAV
 int runSong(int argc, char** argv);   // an XM song rendered to WAV
+int runFrame(int argc, char** argv);  // an intro frame composed offline as PNG
 
 }  // namespace tools
