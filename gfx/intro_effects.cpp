@@ -116,13 +116,15 @@ void DrawRasterBar(int32_t step, int32_t top) {
 
 void DrawStars() {
     const double frameStep = app::shellState().introFrameStep;
+    const double speed[3] = {LAYER_SPEED[0] * frameStep, LAYER_SPEED[1] * frameStep,
+                             LAYER_SPEED[2] * frameStep};
     for (int n = 0; n < STAR_COUNT; ++n) {
         IntroStar& s = state.field.stars[n];
         // Compared as doubles: an unlimited frame step can carry x far beyond any int.
         double px = std::floor(s.x);
         double py = std::floor(s.y);
         int layer = n / STARS_PER_LAYER;
-        s.x += LAYER_SPEED[layer] * frameStep;
+        s.x += speed[layer];
         if (px > 4 && px < 796)
             plotStar(static_cast<int32_t>(px), static_cast<int32_t>(py), LAYER_CORE[layer],
                      LAYER_RIM[layer]);
