@@ -23,7 +23,7 @@ constexpr uint32_t HIGHLIGHT = 0xFFFFFF;
 constexpr double MAX_SCROLL_STEP = 5.0;
 constexpr double PAUSE_SECONDS = 4.0;
 constexpr char PAUSE_MARKER = 'a';
-// Degrees to radians with pi taken as 3.143, and a twelfth of that; used exactly as written.
+// Degrees to radians with pi taken as 3.143, and twelve times that; used exactly as written.
 constexpr double WAVE_R = 0.00873055555555556;
 constexpr double WAVE_Q = 0.104766666666667;
 constexpr double FADE_STEP = 0.015;
