@@ -23,11 +23,12 @@ const Command COMMANDS[] = {
     {"tune", "renders a SID tune to WAV", tools::runTune},
     {"song", "renders an XM song to WAV", tools::runSong},
     {"pageframe", "draws a page on its skin and writes it as PNG", tools::runPageFrame},
+    {"frame", "composes an intro frame as PNG", tools::runFrame},
 };
 
 int runHelp(int, char**) {
     std::printf("usage: quilltool COMMAND [ARGS]   (quilltool COMMAND --help for its own)\n\n");
-    for (const Command& c : COMMANDS) std::printf("  %-8s %s\n", c.name, c.summary);
+    for (const Command& c : COMMANDS) std::printf("  %-10s %s\n", c.name, c.summary);
     return 0;
 }
 

@@ -47,8 +47,12 @@ start_program() {
     # Keys go to the focused window: give it the focus before pressing anything (the program takes
     # it itself too, so a refusal while the window is not yet mapped is no failure).
     timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
-    sleep 1
+    # The intro opens with 1.5 s of noise; a press before its loop runs is not seen.
+    sleep 2
 }
+
+# The closing noise runs for 3 s after the intro ends; the reader sees keys only after it.
+wait_for_reader() { sleep 3.5; }
 
 press_escape() {
     xdotool keydown Escape
@@ -81,6 +85,7 @@ sleep 1
 level=$(od -An -v -td2 -w2 "$work/audio.raw" | awk '{ s += $1 * $1; n++ } END { if (n) print int(sqrt(s / n)); else print 0 }')
 [ "$level" -gt 500 ] || fail "the intro's audio is silent (RMS $level)"
 press_escape
+wait_for_reader
 expect_running "reader"
 press_escape
 expect_exit 0
@@ -92,6 +97,7 @@ xdotool mousedown 1
 sleep 0.2
 xdotool mouseup 1
 sleep 0.3
+wait_for_reader
 expect_running "reader after click"
 press_escape
 expect_exit 0

@@ -1,0 +1,97 @@
+// quilltool frame intro: composes the intro frame the program would show at a given time, by
+// running the real intro steps at a steady 60 frames per second on a simulated clock. Starts from
+// the cleared intro background rather than the noise the program shows before its first frame.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/content_store.h"
+#include "app/shell_state.h"
+#include "gfx/embedded_images.h"
+#include "gfx/frame.h"
+#include "gfx/intro_effects.h"
+#include "gfx/intro_text.h"
+#include "tools/png_writer.h"
+#include "tools/quilltool_commands.h"
+
+namespace tools {
+namespace {
+
+constexpr double FRAMES_PER_SECOND = 60.0;
+constexpr double MAX_SECONDS = 3600.0;
+
+double simulatedSeconds = 0.0;
+double simulatedClock() {
+    return simulatedSeconds;
+}
+
+int usage(const char* why) {
+    std::fprintf(stderr, "quilltool frame: %s (try quilltool frame --help)\n", why);
+    return 2;
+}
+
+// Runs frames at t = 0, 1/60, ... up to seconds; the last one is left composed in the frame.
+void composeIntro(double seconds) {
+    app::allocateContentStore();
+    app::fillContentStore();
+    app::buildIssueTexts();
+    gfx::PrepareScrollerFont();
+    gfx::InitStars();
+    gfx::setIntroClock(simulatedClock);
+    gfx::setScrollPauseUntil(0.0);
+    gfx::ClearIntroFrame();
+    app::ShellState& shell = app::shellState();
+    const long frames = static_cast<long>(seconds * FRAMES_PER_SECOND);
+    for (long n = 0; n <= frames; ++n) {
+        simulatedSeconds = n / FRAMES_PER_SECOND;
+        gfx::DrawRasterBars();
+        gfx::UpdateWaveTables();
+        gfx::DrawStars();
+        gfx::DrawTitleLines();
+        gfx::DrawScroller();
+        if (n == frames) break;
+        gfx::ClearIntroFrame();
+        shell.introFrameStep = 250 / FRAMES_PER_SECOND;
+        shell.introPhase += 50 / FRAMES_PER_SECOND;
+    }
+}
+
+}  // namespace
+
+int runFrame(int argc, char** argv) {
+    std::string scene, out;
+    double seconds = 0.0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::printf(
+                "usage: quilltool frame intro [--time S] --out FILE.png\n"
+                "  the intro frame shown S seconds (default 0, at most 3600) after the intro\n"
+                "  starts, run at 60 frames per second\n");
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
+            out = argv[++i];
+        } else if (std::strcmp(argv[i], "--time") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            seconds = std::strtod(argv[++i], &end);
+            if (end == argv[i] || *end != '\0' || !(seconds >= 0 && seconds <= MAX_SECONDS))
+                return usage("--time takes seconds from 0 to 3600");
+        } else if (argv[i][0] != '-' && scene.empty()) {
+            scene = argv[i];
+        } else {
+            return usage((std::string("unexpected argument '") + argv[i] + "'").c_str());
+        }
+    }
+    if (scene.empty() || out.empty()) return usage("needs intro and --out FILE.png");
+    if (scene != "intro") return usage(("no frame named '" + scene + "'").c_str());
+    composeIntro(seconds);
+    if (!writeFile(out,
+                   encodePng(gfx::FRAME_WIDTH, gfx::FRAME_HEIGHT, gfx::framePixels(), false, 0))) {
+        std::fprintf(stderr, "quilltool frame: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace tools
