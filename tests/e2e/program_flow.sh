@@ -47,12 +47,48 @@ start_program() {
     # Keys go to the focused window: give it the focus before pressing anything (the program takes
     # it itself too, so a refusal while the window is not yet mapped is no failure).
     timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
-    # The intro opens with 1.5 s of noise; a press before its loop runs is not seen.
-    sleep 2
+    wait_for_intro
 }
 
-# The closing noise runs for 3 s after the intro ends; the reader sees keys only after it.
-wait_for_reader() { sleep 3.5; }
+# The screen's colour at (x, y) as three 0..255 values.
+pixel() {
+    xwd -root -silent | convert xwd:- -crop "1x1+$1+$2" -depth 8 \
+        -format '%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]' info:
+}
+
+# The intro loop draws a blue gradient at the top, which the noise bands never keep for long.
+in_intro() {
+    local r g b
+    read -r r g b < <(pixel 400 1)
+    [ "$r" -lt 16 ] && [ "$g" -lt 16 ] && [ "$b" -gt 128 ]
+}
+
+corner() { xwd -root -silent | convert xwd:- -crop 40x40+0+0 -depth 8 rgb:- | md5sum; }
+
+# Keys are read only by the loops, not during the noise transitions around the intro: wait for the
+# intro loop (its gradient seen twice running) before pressing anything.
+wait_for_intro() {
+    for _ in $(seq 150); do
+        in_intro && in_intro && return 0
+        sleep 0.1
+    done
+    fail "the intro never showed"
+}
+
+# The reader: no gradient, and a still picture where the closing noise changes every pass.
+wait_for_reader() {
+    local a b
+    for _ in $(seq 150); do
+        if ! in_intro; then
+            a=$(corner)
+            sleep 0.3
+            b=$(corner)
+            [ "$a" = "$b" ] && ! in_intro && return 0
+        fi
+        sleep 0.1
+    done
+    fail "the reader never showed"
+}
 
 press_escape() {
     xdotool keydown Escape
