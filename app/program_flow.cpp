@@ -49,10 +49,14 @@ void prepareContent() {
     buildIssueTexts();
 }
 
+// The reader's own records start from their start values here too, so that the offline frame
+// tool, which runs these steps, begins where the program does.
 void prepareTables() {
     gfx::DecodeSkinPalettes();
     reader::buildShadeTable();
     gfx::BuildPointerImages();
+    reader::resetMenus();
+    reader::resetComposition();
     reader::setWheelReadings(0, 0);
     gfx::LoadButtonTable();
     reader::resetNoteBars();
@@ -121,9 +125,7 @@ void transitionToReader() {
     sid::streamStop();
     for (int band : {10, 10, 2, 10, 2, 2}) gfx::NoiseTransition(band);
     platform::sleepMs(10);
-    reader::setChannelCount(PlayModuleSong(1));
-    clearFrame();
-    gfx::ConvertSkinImages(0, 0, 799, 599, 0, 0);
+    enterReader();
 }
 
 void drawReaderFrame() {
@@ -143,29 +145,41 @@ void drawReaderFrame() {
     gfx::DrawPointer(reader::mouseX(), reader::mouseY());
 }
 
-void runReaderLoop() {
-    ShellState& shell = shellState();
-    while (!platform::keyNewlyPressed(platform::VK_ESCAPE) && shell.quitRequested == 0) {
-        double t0 = platform::now();
-        reader::scrollByKeysAndWheel();
-        reader::handleSkinKeys();
-        reader::handleButtonClicks();
-        reader::handleMenuClicks();
-        drawReaderFrame();
-        present();
-        reader::sampleMouse();
-        reader::scrollByPageKeys();
-        platform::sleepMs(1);
-        shell.readerPhase += (platform::now() - t0) * 250;
-    }
-}
-
 }  // namespace
 
-int runProgram() {
+void prepareProgram() {
     resetShellState();
     prepareContent();
     prepareTables();
+}
+
+void enterReader() {
+    reader::setChannelCount(PlayModuleSong(1));
+    clearFrame();
+    gfx::ConvertSkinImages(0, 0, 799, 599, 0, 0);
+}
+
+bool readerContinues() {
+    return !platform::keyNewlyPressed(platform::VK_ESCAPE) && shellState().quitRequested == 0;
+}
+
+void runReaderFrame() {
+    const reader::FramePacing& pacing = reader::framePacing();
+    const double t0 = pacing.now();
+    reader::scrollByKeysAndWheel();
+    reader::handleSkinKeys();
+    reader::handleButtonClicks();
+    reader::handleMenuClicks();
+    drawReaderFrame();
+    pacing.present(gfx::framePixels());
+    reader::sampleMouse();
+    reader::scrollByPageKeys();
+    pacing.sleepMs(1);
+    shellState().readerPhase += (pacing.now() - t0) * 250;
+}
+
+int runProgram() {
+    prepareProgram();
     if (!openDisplay()) return -1;
     platform::ShowCursor(false);
     gfx::PrepareScrollerFont();
@@ -174,7 +188,7 @@ int runProgram() {
     startIntro();
     runIntroLoop();
     transitionToReader();
-    runReaderLoop();
+    while (readerContinues()) runReaderFrame();
 
     XmStop();
     XmFree();

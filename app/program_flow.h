@@ -7,4 +7,18 @@ namespace app {
 // 0 after the reader ends; -1 when the display cannot be opened (before any intro frame).
 int runProgram();
 
+// The steps of runProgram that the offline frame tool runs without a display.
+// Start-up's content and tables: everything built before the display opens.
+void prepareProgram();
+
+// The reader's entry: song 1 started, the frame cleared, both skin backgrounds built.
+void enterReader();
+
+// The reader loop's test, asked once per iteration: false once Escape is newly pressed or the
+// quit button was pressed.
+bool readerContinues();
+
+// One reader loop iteration, presented and timed through the reader's frame pacing.
+void runReaderFrame();
+
 }  // namespace app

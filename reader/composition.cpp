@@ -1,9 +1,123 @@
-// Screen composition: not built yet; the reader loop already calls each step in its place.
+// Screen composition: the ticker's state, the frame pacing the wipes (and the reader loop) present
+// through, the skin keys and the page wipes. Main thread only.
 #include "reader/composition.h"
 
-namespace reader {
+#include <cmath>
+#include <string>
 
-void handleSkinKeys() {}
-void drawTicker() {}
+#include "app/content_store.h"
+#include "app/shell_state.h"
+#include "display/display_window.h"
+#include "gfx/frame.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
+#include "reader/menus.h"
+#include "reader/note_bars.h"
+#include "reader/page_text.h"
+#include "reader/scrolling.h"
+
+namespace reader {
+namespace {
+
+constexpr int MUTE_BUTTON = 6;
+constexpr int TICKER_CHARACTERS = 58;
+constexpr int TICKER_LEFT = 146, TICKER_RIGHT = 649, TICKER_TOP = 40, TICKER_BOTTOM = 145;
+constexpr int CELL_WIDTH = 9;
+
+// Wipe geometry: stripes from x 20 (even offsets) and x 767 (odd) over rows 192 down to the
+// window's last row, 10 offsets further each frame.
+constexpr int WIPE_LEFT = 20;
+constexpr int WIPE_RIGHT = 767;
+constexpr int WIPE_TOP = 192;
+constexpr int WIPE_END = 747;
+constexpr int WIPE_STEP = 10;
+
+int presentOnDisplay(const uint32_t* pixels) { return display::UpdateDisplay(pixels); }
+
+struct CompositionState {
+    FramePacing pacing{presentOnDisplay, platform::now, platform::sleepMs};
+    int tickerSong = 1;
+    int tickerPos = 1;
+    double tickerShift = 0;
+};
+CompositionState composition;
+
+// One wipe frame with stripes up to offset k from each edge.
+void wipeFrame(int k) {
+    const FramePacing& pacing = composition.pacing;
+    const double t0 = pacing.now();
+    redrawPageLayers();
+    const int h = gfx::activeSkin() == 1 ? 377 : 378;
+    uint32_t* frame = gfx::framePixels();
+    for (int y = WIPE_TOP; y <= WIPE_TOP + h; ++y) {
+        uint32_t* row = frame + y * gfx::FRAME_WIDTH;
+        for (int s = 0; s <= k; s += 2) {
+            row[WIPE_LEFT + s] = 0;
+            row[WIPE_RIGHT - s] = 0;
+        }
+    }
+    pacing.present(frame);
+    pacing.sleepMs(1);
+    app::shellState().readerPhase += (pacing.now() - t0) * 250;
+}
+
+}  // namespace
+
+const FramePacing& framePacing() { return composition.pacing; }
+void setFramePacing(const FramePacing& pacing) { composition.pacing = pacing; }
+
+void resetComposition() {
+    FramePacing pacing = composition.pacing;
+    composition = CompositionState{};
+    composition.pacing = pacing;
+}
+
+void handleSkinKeys() {
+    if (platform::keyNewlyPressed(platform::VK_F1)) gfx::setActiveSkin(1);
+    if (platform::keyNewlyPressed(platform::VK_F1 + 1)) gfx::setActiveSkin(2);
+}
+
+void drawTicker() {
+    CompositionState& c = composition;
+    const std::string& text = app::issueTexts().infoTicker[c.tickerSong];
+    const size_t from = static_cast<size_t>(c.tickerPos - 1);
+    const std::string piece = from < text.size() ? text.substr(from, TICKER_CHARACTERS) : "";
+    const int y = gfx::activeSkin() == 1 ? 123 : 124;
+    drawString(piece, TICKER_LEFT - static_cast<int>(std::floor(c.tickerShift)), y, TICKER_LEFT,
+               TICKER_RIGHT, TICKER_TOP, TICKER_BOTTOM, 2, 2);
+    c.tickerShift += 1;
+    if (c.tickerShift > CELL_WIDTH) {
+        c.tickerPos += 1;
+        if (c.tickerPos > static_cast<int>(text.size())) c.tickerPos = 1;
+        c.tickerShift -= CELL_WIDTH;
+    }
+}
+
+void selectTickerSong(int song) {
+    composition.tickerSong = song;
+    composition.tickerPos = 1;
+}
+
+int tickerSong() { return composition.tickerSong; }
+int tickerPos() { return composition.tickerPos; }
+double tickerShift() { return composition.tickerShift; }
+
+void redrawPageLayers() {
+    gfx::DrawBackground();
+    drawButtons();
+    drawMenu();
+    drawPageRules(topLine());
+    drawPageText(topLine());
+    if (buttonState(MUTE_BUTTON) == 0) updateNoteBars();
+    drawTicker();
+}
+
+void closePageWipe() {
+    for (int k = 0; k < WIPE_END; k += WIPE_STEP) wipeFrame(k);
+}
+
+void openPageWipe() {
+    for (int k = WIPE_END; k > 0; k -= WIPE_STEP) wipeFrame(k);
+}
 
 }  // namespace reader

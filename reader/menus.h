@@ -1,21 +1,49 @@
-// The mouse sample with its click latch, the two-column menu and the ten buttons. Main thread only.
+// The mouse sample with its click latch, the two-column menu, the ten buttons and the opening of
+// pages. Main thread only.
 #pragma once
 
 namespace reader {
 
-// The pointer position and left button sampled at the end of the previous reader frame.
+constexpr int CHARTS_MENU = 1;
+constexpr int ARTICLES_MENU = 2;
+
+// The pointer position (1..789, 1..589) and left button (1 down) sampled at the end of the
+// previous reader frame; (0, 0) and up before the first sample.
 int mouseX();
 int mouseY();
+int mouseDown();
 
-// State of button 1..10: 1 active, 0 not.
+// 1 from the frame a press was consumed until the first frame end with the button up.
+int clickLatch();
+
+// The open menu: CHARTS_MENU or ARTICLES_MENU.
+int activeMenu();
+
+// State of button 1..10: 1 active, 0 not; and its hover glow, 0..125.
 int buttonState(int button);
+int buttonGlow(int button);
 
-// Samples position (limited to 1..789, 1..589) and button; releases the click latch.
+// Back to the start values: nothing sampled, no latch, the articles menu open.
+void resetMenus();
+
+// End of every reader frame: releases the latch once the button is up, then samples position
+// (limited to 1..789, 1..589) and button.
 void sampleMouse();
 
+// A press on one of the ten buttons, at most one action per press: quit, a menu, Rules, Help,
+// music off and on, or one of the four songs.
 void handleButtonClicks();
+
+// A press on a menu row: opens that entry's page when it is enabled and not shown, or switches
+// menus on the switch row. Every press is latched, hit or not.
 void handleMenuClicks();
+
+// The buttons' selection and hover boxes, and the menu: title, entries, row boxes and rules.
+// drawButtons starts each frame's pointer shape at normal; both set it to hover over a target.
 void drawButtons();
 void drawMenu();
+
+// The closing wipe, the decode of page (1..20) and the opening wipe that uncovers it.
+void openPage(int page);
 
 }  // namespace reader

@@ -10,17 +10,28 @@ int pixelOffset();
 void setTopLine(int line);
 void setPixelOffset(int offset);
 
+// Whether the scroll bar is being dragged, and its thumb's highlight (0..125).
+int dragActive();
+int thumbGlow();
+
 // Sets both wheel readings (start-up sets them to 0).
 void setWheelReadings(double previous, double current);
 
-// Down held, Up held, then the wheel; before anything is drawn.
+// Back to the start values: line 0, offset 0, no drag, no glow, both wheel readings 0.
+void resetScrollState();
+
+// Down held, then Up held (6 pixels a frame, a line every second frame), then the wheel (4 lines a
+// notch); never past the page's ends. Called before anything is drawn.
 void scrollByKeysAndWheel();
 
-// Page Up, Page Down, End and Home, each when newly pressed; after presentation.
+// Page Up and Page Down (33 lines), End and Home, each when newly pressed; after presentation.
 void scrollByPageKeys();
 
-// The translucent thumb, and its click and drag; only on pages of more than 32 lines.
+// The translucent thumb at the scroll position, on pages of more than 33 lines.
 void drawScrollThumb();
+
+// The scroll bar's hover, click and drag: a press on the track jumps there and a held button
+// drags even outside it; sets the hover pointer over the bar.
 void dragScrollBar();
 
 }  // namespace reader

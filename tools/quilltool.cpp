@@ -23,7 +23,7 @@ const Command COMMANDS[] = {
     {"tune", "renders a SID tune to WAV", tools::runTune},
     {"song", "renders an XM song to WAV", tools::runSong},
     {"pageframe", "draws a page on its skin and writes it as PNG", tools::runPageFrame},
-    {"frame", "composes an intro frame as PNG", tools::runFrame},
+    {"frame", "composes an intro or a reader frame as PNG", tools::runFrame},
 };
 
 int runHelp(int, char**) {

@@ -9,6 +9,6 @@ int runAsset(int argc, char** argv);      // an embedded picture as PNG
 int runTune(int argc, char** argv);       // a SID tune rendered to WAV
 int runSong(int argc, char** argv);       // an XM song rendered to WAV
 int runPageFrame(int argc, char** argv);  // a page on its skin, composed and written as PNG
-int runFrame(int argc, char** argv);      // an intro frame composed offline as PNG
+int runFrame(int argc, char** argv);      // an intro or reader frame composed offline as PNG
 
 }  // namespace tools

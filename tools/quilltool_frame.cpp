@@ -1,6 +1,7 @@
 // quilltool frame intro: composes the intro frame the program would show at a given time, by
 // running the real intro steps at a steady 60 frames per second on a simulated clock. Starts from
 // the cleared intro background rather than the noise the program shows before its first frame.
+// quilltool frame reader hands over to quilltool_frame_reader.cpp.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "gfx/intro_text.h"
 #include "tools/png_writer.h"
 #include "tools/quilltool_commands.h"
+#include "tools/quilltool_frame_reader.h"
 
 namespace tools {
 namespace {
@@ -60,31 +62,51 @@ void composeIntro(double seconds) {
 }  // namespace
 
 int runFrame(int argc, char** argv) {
-    std::string scene, out;
+    std::string scene, out, script;
     double seconds = 0.0;
+    bool timeGiven = false;
+    long at = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::printf(
                 "usage: quilltool frame intro [--time S] --out FILE.png\n"
-                "  the intro frame shown S seconds (default 0, at most 3600) after the intro\n"
-                "  starts, run at 60 frames per second\n");
+                "       quilltool frame reader --script FILE [--at N] --out FILE.png\n"
+                "  intro: the intro frame shown S seconds (default 0, at most 3600) after the\n"
+                "  intro starts, run at 60 frames per second\n"
+                "  reader: the last frame the script presents, or with --at the Nth (1-based;\n"
+                "  the frames of page wipes count)\n%s",
+                READER_SCRIPT_HELP);
             return 0;
         }
         if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
             out = argv[++i];
+        } else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
+            script = argv[++i];
         } else if (std::strcmp(argv[i], "--time") == 0 && i + 1 < argc) {
             char* end = nullptr;
             seconds = std::strtod(argv[++i], &end);
+            timeGiven = true;
             if (end == argv[i] || *end != '\0' || !(seconds >= 0 && seconds <= MAX_SECONDS))
                 return usage("--time takes seconds from 0 to 3600");
+        } else if (std::strcmp(argv[i], "--at") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            at = std::strtol(argv[++i], &end, 10);
+            if (end == argv[i] || *end != '\0' || at < 1)
+                return usage("--at takes a frame number from 1");
         } else if (argv[i][0] != '-' && scene.empty()) {
             scene = argv[i];
         } else {
             return usage((std::string("unexpected argument '") + argv[i] + "'").c_str());
         }
     }
-    if (scene.empty() || out.empty()) return usage("needs intro and --out FILE.png");
+    if (scene == "reader") {
+        if (script.empty() || out.empty()) return usage("needs reader --script FILE --out FILE.png");
+        if (timeGiven) return usage("--time belongs to the intro");
+        return composeReaderFrame(script, at, out);
+    }
+    if (scene.empty() || out.empty()) return usage("needs intro or reader, and --out FILE.png");
     if (scene != "intro") return usage(("no frame named '" + scene + "'").c_str());
+    if (!script.empty() || at != 0) return usage("--script and --at belong to the reader");
     composeIntro(seconds);
     if (!writeFile(out,
                    encodePng(gfx::FRAME_WIDTH, gfx::FRAME_HEIGHT, gfx::framePixels(), false, 0))) {
