@@ -55,9 +55,11 @@ void prepareTables() {
     gfx::DecodeSkinPalettes();
     reader::buildShadeTable();
     gfx::BuildPointerImages();
+    gfx::setActiveSkin(1);
+    gfx::setPointerShape(1);
     reader::resetMenus();
     reader::resetComposition();
-    reader::setWheelReadings(0, 0);
+    reader::resetScrollState();
     gfx::LoadButtonTable();
     reader::resetNoteBars();
 }

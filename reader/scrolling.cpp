@@ -65,11 +65,6 @@ void setPixelOffset(int offset) { scroll.pixelOffset = offset; }
 int dragActive() { return scroll.dragActive; }
 int thumbGlow() { return scroll.thumbGlow; }
 
-void setWheelReadings(double previous, double current) {
-    scroll.wheelPrevious = previous;
-    scroll.wheelCurrent = current;
-}
-
 void resetScrollState() { scroll = ScrollState{}; }
 
 void scrollByKeysAndWheel() {

@@ -14,9 +14,6 @@ void setPixelOffset(int offset);
 int dragActive();
 int thumbGlow();
 
-// Sets both wheel readings (start-up sets them to 0).
-void setWheelReadings(double previous, double current);
-
 // Back to the start values: line 0, offset 0, no drag, no glow, both wheel readings 0.
 void resetScrollState();
 
