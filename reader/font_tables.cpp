@@ -2,16 +2,26 @@
 // colour turned into a pixel value once, so drawing a glyph pixel is one lookup and one store.
 #include "reader/font_tables.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "assets/art/embedded_art.h"
 
 namespace reader {
 namespace {
 
+constexpr int GLYPH_CODES = 256 - 32;
+constexpr int GLYPH_PIXELS = GLYPH_WIDTH * GLYPH_HEIGHT;
+constexpr int GLYPH_SLOTS = GLYPH_CODES * 2 * (SHADE_COLOURS + 1);
+
 struct FontTablesState {
     FontTable font{};
     ShadeTable shades{};
+    // Slot ((code - 32) * 2 + face - 1) * 32 + colour; pages use a few hundred of them, and the
+    // untouched rest of this table never takes memory.
+    uint32_t glyphPixels[GLYPH_SLOTS][GLYPH_PIXELS]{};
+    bool glyphResolved[GLYPH_SLOTS]{};
 };
 FontTablesState state;
 
@@ -80,6 +90,23 @@ void buildShadeTable() {
     const uint8_t* image = assets::readerFontImage();
     for (int i = 0; i < FONT_WIDTH * FONT_HEIGHT; ++i) state.font.levels[i] = image[i];
     fillShadeTable(state.shades, image + FONT_WIDTH * FONT_HEIGHT);
+    std::fill(std::begin(state.glyphResolved), std::end(state.glyphResolved), false);
+}
+
+const uint32_t* resolvedGlyph(int code, int face, int colour) {
+    const int slot = ((code - 32) * 2 + face - 1) * (SHADE_COLOURS + 1) + colour;
+    uint32_t* pixels = state.glyphPixels[slot];
+    if (!state.glyphResolved[slot]) {
+        const int top = face == 1 ? 0 : 14;
+        for (int i = 0; i < GLYPH_HEIGHT; ++i)
+            for (int j = 0; j < GLYPH_WIDTH; ++j) {
+                const int level = state.font.levels[(top + i) * FONT_WIDTH +
+                                                     (code - 32) * GLYPH_WIDTH + 1 + j];
+                pixels[i * GLYPH_WIDTH + j] = state.shades.pixels[level * SHADE_COLOURS + colour];
+            }
+        state.glyphResolved[slot] = true;
+    }
+    return pixels;
 }
 
 }  // namespace reader

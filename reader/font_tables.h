@@ -32,7 +32,15 @@ const ShadeTable& shadeTable();
 void fillShadeTable(ShadeTable& table, const uint8_t* palette);
 
 // Widens the reader font's index bytes into the font table and fills the shade table from the
-// font's palette.
+// font's palette; forgets every resolved glyph.
 void buildShadeTable();
+
+constexpr int GLYPH_WIDTH = 9;
+constexpr int GLYPH_HEIGHT = 12;
+
+// The 12 x 9 pixel values (row-major) of character code 32..255 in face 1 or 2 and colour 1..31,
+// background included, as the font and shade tables give them. Worked out on first use and kept
+// until the tables are built again, so the text of a page costs a copy per cell row.
+const uint32_t* resolvedGlyph(int code, int face, int colour);
 
 }  // namespace reader

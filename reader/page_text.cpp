@@ -39,8 +39,20 @@ constexpr int RULES_ABOVE_Y = 569;
 constexpr int RULE_X = 20;
 constexpr int RULE_LENGTH = 750;
 
+// The animated rule's colours depend only on the reader clock and the distance from the rule's
+// start, so within one frame the menu's two rules and every animated page rule share them: they
+// are worked out once per clock value and first drawn offset, as far as the longest rule asks.
+struct FlowingColours {
+    double phase = -1;
+    int64_t start = 0;  // offset from the rule's start of entry 0
+    int known = 0;      // entries 0 .. known - 1 hold this phase's colours
+    uint32_t bright[gfx::FRAME_WIDTH]{};
+    uint32_t dark[gfx::FRAME_WIDTH]{};
+};
+
 struct PageTextState {
     PageGrid grid{};
+    FlowingColours flowing{};
 };
 PageTextState state;
 
@@ -66,10 +78,6 @@ int nearest(double v) {
     return static_cast<int>(std::nearbyint(v));
 }
 
-uint32_t rgb(int r, int g, int b) {
-    return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 |
-           static_cast<uint32_t>(b);
-}
 
 // The leading decimal number of a rule text, rounded; 0 when there is none or it names no style.
 int ruleStyleOf(const std::string& text) {
@@ -119,11 +127,57 @@ const int32_t* glyphLevels(int code, int face) {
     return fontTable().levels + row * FONT_WIDTH + (code - 32) * CELL_WIDTH + 1;
 }
 
-// Bright middle or dark outer pixel value of the animated rule at clock value t.
-uint32_t flowingColour(double t, double scale, double offset) {
-    return rgb(nearest(std::sin(0.01 * t) * scale + offset),
-               nearest(std::sin(0.012 * t + 0.96) * scale + offset),
-               nearest(std::sin(0.013 * t + 2.47) * scale + offset));
+// One channel of the animated colours: sin(rate t + shift) for t = phase + start + k, swung 124
+// around 125 into the bright row and 64 around 65 into the dark rows, at bit position place.
+// Sines along a span follow from each other by rotating through the constant angle `rate`, taken
+// afresh from the library every ANCHOR_STEPS; the rotation stays within 1e-10 of the library's
+// value, so only a value that lands that close to a rounding tie is looked up directly. The
+// colours are therefore exactly those of the formula, at a fraction of its cost.
+constexpr int ANCHOR_STEPS = 64;
+constexpr double TIE_MARGIN = 1e-7;
+
+bool nearTie(double v) { return std::fabs(v - std::floor(v) - 0.5) < TIE_MARGIN; }
+
+void flowingChannel(double phase, int64_t start, int from, int count, double rate, double shift,
+                    int place, uint32_t* bright, uint32_t* dark) {
+    const double turnSin = std::sin(rate), turnCos = std::cos(rate);
+    double sine = 0, cosine = 0;
+    for (int k = from; k < count; ++k) {
+        const double angle = rate * (phase + static_cast<double>(start + k)) + shift;
+        if ((k - from) % ANCHOR_STEPS == 0) {
+            sine = std::sin(angle);
+            cosine = std::cos(angle);
+        } else {
+            const double s = sine * turnCos + cosine * turnSin;
+            cosine = cosine * turnCos - sine * turnSin;
+            sine = s;
+        }
+        double high = sine * 124 + 125, low = sine * 64 + 65;
+        if (nearTie(high) || nearTie(low)) {
+            high = std::sin(angle) * 124 + 125;
+            low = std::sin(angle) * 64 + 65;
+        }
+        bright[k] |= static_cast<uint32_t>(nearest(high)) << place;
+        dark[k] |= static_cast<uint32_t>(nearest(low)) << place;
+    }
+}
+
+// Makes the animated colours of offsets start .. start + count - 1 from a rule's start known for
+// the clock value phase.
+void knowFlowingColours(double phase, int64_t start, int count) {
+    FlowingColours& f = state.flowing;
+    if (f.phase != phase || f.start != start) {
+        f.phase = phase;
+        f.start = start;
+        f.known = 0;
+    }
+    if (f.known >= count) return;
+    std::fill(f.bright + f.known, f.bright + count, 0u);
+    std::fill(f.dark + f.known, f.dark + count, 0u);
+    flowingChannel(phase, start, f.known, count, 0.01, 0.0, 16, f.bright, f.dark);
+    flowingChannel(phase, start, f.known, count, 0.012, 0.96, 8, f.bright, f.dark);
+    flowingChannel(phase, start, f.known, count, 0.013, 2.47, 0, f.bright, f.dark);
+    f.known = count;
 }
 
 int rowTop(int visibleRow) {
@@ -165,14 +219,14 @@ void drawGlyphOpaque(int code, int x, int y, int face, int colour) {
     // The page's call sites stay inside the frame; a cell past its side edges would spill into the
     // neighbouring rows or out of the buffer.
     if (x < 0 || x + CELL_WIDTH > gfx::FRAME_WIDTH) return;
-    const int32_t* levels = glyphLevels(code, face);
-    const uint32_t* shades = shadeTable().pixels + colour;
+    const uint32_t* pixels = resolvedGlyph(code, face, colour);
     uint32_t* frame = gfx::framePixels();
     for (int i = 0; i < CELL_HEIGHT; ++i) {
         if (y + i < TEXT_CLIP_TOP || y + i > TEXT_CLIP_BOTTOM) continue;
+        // A fixed count, so the nine stores are inlined rather than a library copy per row.
         uint32_t* out = frame + (y + i) * gfx::FRAME_WIDTH + x;
-        const int32_t* in = levels + i * FONT_WIDTH;
-        for (int j = 0; j < CELL_WIDTH; ++j) out[j] = shades[in[j] * SHADE_COLOURS];
+        const uint32_t* in = pixels + i * CELL_WIDTH;
+        for (int j = 0; j < CELL_WIDTH; ++j) out[j] = in[j];
     }
 }
 
@@ -209,19 +263,26 @@ void drawRule(int y, int x, int length, int style) {
     // Only the part inside the frame is drawn; the colours still count from x.
     int first = std::max(x, 0);
     int last = static_cast<int>(std::min<int64_t>(end, gfx::FRAME_WIDTH - 1));
+    if (last < first) return;
     uint32_t* frame = gfx::framePixels();
-    double phase = app::shellState().readerPhase;
+    const uint32_t* bright = nullptr;
+    const uint32_t* dark = nullptr;
+    if (style == ANIMATED_RULE) {
+        // Colours count from x, also for a rule that starts left of the frame.
+        knowFlowingColours(app::shellState().readerPhase, int64_t{first} - x, last - first + 1);
+        bright = state.flowing.bright;
+        dark = state.flowing.dark;
+    }
     for (int row = y - 1; row <= y + 1; ++row) {
         if (row < 0 || row >= gfx::FRAME_HEIGHT) continue;
         bool middle = row == y;
-        uint32_t* out = frame + row * gfx::FRAME_WIDTH;
-        for (int px = first; px <= last; ++px) {
-            if (style == ANIMATED_RULE)
-                out[px] = middle ? flowingColour(phase + (px - x), 124, 125)
-                                 : flowingColour(phase + (px - x), 64, 65);
-            else
-                out[px] = middle ? RULE_COLOURS[style - 1].bright : RULE_COLOURS[style - 1].dark;
-        }
+        uint32_t* out = frame + row * gfx::FRAME_WIDTH + first;
+        const int n = last - first + 1;
+        if (style == ANIMATED_RULE)
+            std::copy(middle ? bright : dark, (middle ? bright : dark) + n, out);
+        else
+            std::fill(out, out + n,
+                      middle ? RULE_COLOURS[style - 1].bright : RULE_COLOURS[style - 1].dark);
     }
 }
 

@@ -1,0 +1,107 @@
+// Reader frames against a plain copy of one 800 x 600 frame, interleaved: every iteration times
+// the copy and then the work in the thread's CPU time, so a busy machine slows both alike. The
+// counter "x_copy" is the work's total over the copies' total.
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <cstring>
+#include <vector>
+
+#include "app/program_flow.h"
+#include "display/display_window.h"
+#include "gfx/embedded_images.h"
+#include "gfx/frame.h"
+#include "platform/video.h"
+#include "reader/composition.h"
+#include "reader/page_text.h"
+#include "reader/scrolling.h"
+
+namespace {
+
+constexpr int LONGEST_PAGE = 4;
+constexpr int HELP_BUTTON = 5;
+constexpr int WIPE_FRAMES = 75;
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+// Frames go nowhere, but the clock moves on by a 60th of a second with each, as on a screen, so
+// the animated colours change every frame.
+double seconds = 0;
+int presentNowhere(const uint32_t*) {
+    seconds += 1.0 / 60;
+    return 1;
+}
+double frameClock() { return seconds; }
+void noSleep(int) {}
+
+// The reader as the program enters it, presenting nowhere.
+void enterReader() {
+    static bool entered = false;
+    if (entered) return;
+    entered = true;
+    reader::setFramePacing({presentNowhere, frameClock, noSleep});
+    app::prepareProgram();
+    app::enterReader();
+}
+
+// Times `work` against `copies` frame copies per iteration and reports the ratio.
+template <typename Work>
+void againstCopy(benchmark::State& state, int copies, Work work) {
+    std::vector<uint32_t> source(gfx::FRAME_WORDS, 0x123456), target(gfx::FRAME_WORDS);
+    double copyTime = 0, workTime = 0;
+    for (auto _ : state) {
+        const double t0 = cpuSeconds();
+        for (int i = 0; i < copies; ++i) {
+            std::memcpy(target.data(), source.data(), gfx::FRAME_WORDS * 4);
+            benchmark::ClobberMemory();
+        }
+        const double t1 = cpuSeconds();
+        work();
+        benchmark::ClobberMemory();
+        workTime += cpuSeconds() - t1;
+        copyTime += t1 - t0;
+    }
+    state.counters["x_copy"] = workTime / copyTime;
+}
+
+// Page 4 mid-scroll at pixel offset 6 under the second skin, HELP glowing and the pointer on a
+// menu row: every layer of a reader frame has work to do.
+void BM_ReaderFrame(benchmark::State& state) {
+    enterReader();
+    reader::decodePage(LONGEST_PAGE);
+    reader::setTopLine(700);
+    gfx::setActiveSkin(2);
+    display::DisplayWindowProc(nullptr, platform::WM_MOUSEMOVE, 0, 78 << 16 | 300);
+    app::runReaderFrame();  // samples the pointer
+    againstCopy(state, 1, [] {
+        reader::setPixelOffset(6);
+        gfx::buttonTable().glow[HELP_BUTTON] = 100;
+        app::runReaderFrame();
+    });
+}
+BENCHMARK(BM_ReaderFrame);
+
+// A whole closing wipe, per frame: the reader layers and the stripes.
+void BM_WipeFrame(benchmark::State& state) {
+    enterReader();
+    reader::decodePage(LONGEST_PAGE);
+    reader::setTopLine(700);
+    reader::setPixelOffset(6);
+    againstCopy(state, WIPE_FRAMES, [] { reader::closePageWipe(); });
+}
+BENCHMARK(BM_WipeFrame);
+
+void BM_DecodeLongestPage(benchmark::State& state) {
+    enterReader();
+    for (auto _ : state) {
+        reader::decodePage(LONGEST_PAGE);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DecodeLongestPage)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
