@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -460,6 +461,31 @@ TEST_F(PageText, AnimatedRuleFlowsWithTheReaderClock) {
     }
     EXPECT_NE(pixel(120, 300), BACKDROP) << "length + 1 pixels";
     EXPECT_EQ(pixel(121, 300), BACKDROP);
+}
+
+// The drawing takes its sines by rotation along the rule; every pixel must still be the formula's,
+// over a long run of the clock (the reader clock passes 900,000 after an hour).
+TEST_F(PageText, AnimatedRuleMatchesItsFormulaAtEveryPixel) {
+    auto channel = [](double v) { return static_cast<uint32_t>(std::nearbyint(v)); };
+    for (double phase : {0.0, 0.25, 4.0 / 60 * 250, 12345.678, 987654.321, 3.6e6 + 0.5}) {
+        app::shellState().readerPhase = phase;
+        drawRule(300, 20, 750, 8);
+        drawRule(57, 144, 507, 8);  // shares the colours of its first 508 offsets
+        for (int k = 0; k <= 750; ++k) {
+            const double t = phase + k;
+            const double r = std::sin(0.01 * t), g = std::sin(0.012 * t + 0.96),
+                         b = std::sin(0.013 * t + 2.47);
+            const uint32_t bright = channel(r * 124 + 125) << 16 | channel(g * 124 + 125) << 8 |
+                                    channel(b * 124 + 125);
+            const uint32_t dark =
+                channel(r * 64 + 65) << 16 | channel(g * 64 + 65) << 8 | channel(b * 64 + 65);
+            ASSERT_EQ(pixel(20 + k, 300), bright) << phase << " " << k;
+            ASSERT_EQ(pixel(20 + k, 301), dark) << phase << " " << k;
+            if (k <= 507) {
+                ASSERT_EQ(pixel(144 + k, 57), bright) << phase << " " << k;
+            }
+        }
+    }
 }
 
 TEST_F(PageText, RulesAreCutAtTheFrameEdges) {
