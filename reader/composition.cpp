@@ -2,6 +2,8 @@
 // through, the skin keys and the page wipes. Main thread only.
 #include "reader/composition.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <string>
 
@@ -42,19 +44,32 @@ struct CompositionState {
 };
 CompositionState composition;
 
-// One wipe frame with stripes up to offset k from each edge.
+// Blackens every other pixel of row from `first` up to first + k (k even): four pixels at a time,
+// two of them kept.
+void blackenAlternate(uint32_t* row, int first, int k) {
+    const __m128i keepOdd = _mm_set_epi32(-1, 0, -1, 0);
+    uint32_t* p = row + first;
+    int c = 0;
+    for (; c + 4 <= k + 1; c += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(p + c);
+        _mm_storeu_si128(at, _mm_and_si128(_mm_loadu_si128(at), keepOdd));
+    }
+    for (; c <= k; c += 2) p[c] = 0;
+}
+
+// One wipe frame with stripes up to offset k from each edge: the even offsets s <= k, from x 20
+// rightwards and from x 767 leftwards (the opening wipe's k are odd: its last offset is k - 1).
 void wipeFrame(int k) {
     const FramePacing& pacing = composition.pacing;
     const double t0 = pacing.now();
     redrawPageLayers();
     const int h = gfx::activeSkin() == 1 ? 377 : 378;
     uint32_t* frame = gfx::framePixels();
+    const int last = k & ~1;
     for (int y = WIPE_TOP; y <= WIPE_TOP + h; ++y) {
         uint32_t* row = frame + y * gfx::FRAME_WIDTH;
-        for (int s = 0; s <= k; s += 2) {
-            row[WIPE_LEFT + s] = 0;
-            row[WIPE_RIGHT - s] = 0;
-        }
+        blackenAlternate(row, WIPE_LEFT, last);
+        blackenAlternate(row, WIPE_RIGHT - last, last);
     }
     pacing.present(frame);
     pacing.sleepMs(1);

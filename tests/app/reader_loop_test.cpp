@@ -498,10 +498,17 @@ TEST_F(ReaderLoop, WipeFramesStripeTheWindowWithoutPointer) {
     const long first = screen.presented;
     click({200, rowY(2)});  // page 13
     ASSERT_EQ(screen.presented - first, 2 + WIPE_FRAMES);
-    // kept[0] is the press frame; the closing wipe's frame f has k = 10 f.
+    // kept[0] is the press frame; the closing wipe's frame f has k = 10 f, the opening wipe's
+    // k = 747 - 10 f. Both stripe the even offsets up to k from each edge.
     ASSERT_EQ(screen.kept[0][rowY(2) * gfx::FRAME_WIDTH + 200] & 0xFFFFFF, 0x221100u);
-    for (int k : {0, 380, 740}) {
-        const std::vector<uint32_t>& f = screen.kept[1 + k / 10];
+    struct Case {
+        int k;
+        size_t index;
+    };
+    for (const Case c : {Case{0, 1}, Case{380, 39}, Case{740, 75}, Case{747, 76}, Case{377, 113},
+                         Case{7, 150}}) {
+        const int k = c.k;
+        const std::vector<uint32_t>& f = screen.kept[c.index];
         auto at = [&](int x, int y) { return f[y * gfx::FRAME_WIDTH + x] & 0xFFFFFF; };
         for (int s = 0; s <= k; s += 2)
             for (int y : {192, 300, 569}) {
@@ -511,10 +518,19 @@ TEST_F(ReaderLoop, WipeFramesStripeTheWindowWithoutPointer) {
         // Rows just outside the window are never striped.
         EXPECT_EQ(at(20, 191), skinPixel(1, 20, 191)) << k;
         EXPECT_EQ(at(20, 570), skinPixel(1, 20, 570)) << k;
-        if (k < 740) {
-            bool shows = false;  // a column the stripes have not reached still shows the window
-            for (int y = 192; y <= 569; ++y) shows |= at(21, y) != 0;
-            EXPECT_TRUE(shows) << k;
+        // Columns the stripes have not reached still show the window.
+        auto shows = [&](int x) {
+            bool any = false;
+            for (int y = 192; y <= 569; ++y) any |= at(x, y) != 0;
+            return any;
+        };
+        if (k < 746) {
+            EXPECT_TRUE(shows(21)) << k;
+            EXPECT_TRUE(shows(766)) << k;
+        }
+        if (k % 2 == 1 && k < 374) {  // until the two sets meet in the middle
+            EXPECT_TRUE(shows(20 + k)) << k;
+            EXPECT_TRUE(shows(767 - k)) << k;
         }
         // No pointer in a wipe: its tip, hover-coloured in the frame before, is gone.
         EXPECT_NE(at(200, rowY(2)), 0x221100u) << k;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include <algorithm>
 
 namespace gfx {
@@ -18,6 +21,39 @@ TEST(BlendBox, KnownBlendOverBlack) {
     BlendBox(10, 20, 0, 0, 125, 100, 150, 250);
     EXPECT_EQ(pixel(10, 20) & 0xFFFFFF, (48u << 16) | (73u << 8) | 122u);
     EXPECT_EQ(countNot(0), 1);  // w = h = 0 is one pixel
+}
+
+// Boxes of every width from 1 to 12 pixels (so every split into groups of four and a tail) over
+// random pixels, against the per-channel rule, whole words compared: the top byte is all ones
+// exactly when the blended red is 128 or more.
+TEST(BlendBox, EveryPixelFollowsThePerChannelRule) {
+    std::mt19937 rng(11);
+    for (int w = 0; w < 12; ++w)
+        for (int alpha : {0, 1, 60, 90, 125, 127}) {
+            for (int i = 0; i < FRAME_WORDS; i += 97) framePixels()[i] = rng();
+            for (int y = 300; y <= 302; ++y)
+                for (int x = 400; x <= 420; ++x) framePixels()[y * FRAME_WIDTH + x] = rng();
+            std::vector<uint32_t> before(framePixels() + 300 * FRAME_WIDTH,
+                                         framePixels() + 303 * FRAME_WIDTH);
+            const int r = rng() & 0xFF, g = rng() & 0xFF, b = rng() & 0xFF;
+            BlendBox(403, 300, w, 1, alpha, r, g, b);
+            for (int y = 300; y <= 302; ++y)
+                for (int x = 400; x <= 420; ++x) {
+                    const uint32_t d = before[(y - 300) * FRAME_WIDTH + x];
+                    uint32_t want = d;
+                    if (y <= 301 && x >= 403 && x <= 403 + w) {
+                        auto ch = [&](int shift, int box) {
+                            return static_cast<uint32_t>(
+                                       (box * alpha + ((d >> shift) & 0xFF) * (256 - alpha)) / 256)
+                                   << shift;
+                        };
+                        want = ch(16, r) | ch(8, g) | ch(0, b);
+                        if (want & 0x800000) want |= 0xFF000000;
+                    }
+                    ASSERT_EQ(pixel(x, y), want) << "w " << w << " alpha " << alpha << " at " << x
+                                                 << "," << y;
+                }
+        }
 }
 
 TEST(BlendBox, AlphaZeroKeepsColours) {
