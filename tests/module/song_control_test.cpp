@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 #include <vector>
 
 #include "module/memory_file.h"
@@ -166,6 +173,50 @@ TEST_F(SongControl, WithoutAnAudioDeviceCarriesOnSilently) {
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else
         unsetenv("SDL_AUDIODRIVER");
+}
+
+// Through the audio layer's file-backed driver, at real time with the output thread: what the
+// device plays is, sample for sample, the song mixed offline from its start (after the silence the
+// device plays while the ring is pre-filled).
+TEST_F(SongControl, TheDevicePlaysTheSongAsMixedOffline) {
+    namespace fs = std::filesystem;
+    const fs::path file = fs::temp_directory_path() / "song_control_played.raw";
+    platform::waveOutSetSimulated(false);
+    XmSetOutputThreadEnabled(true);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    ASSERT_EQ(PlayModuleSong(2), 4);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    XmStop();
+    unsetenv("SDL_AUDIODRIVER");
+
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
+    fs::remove(file);
+    std::vector<int16_t> played(bytes.size() / 2);
+    std::memcpy(played.data(), bytes.data(), played.size() * 2);
+    // The layer may play a buffer of silence between the reset and the close.
+    while (!played.empty() && played.back() == 0) played.pop_back();
+    SongPtr song = embeddedSong(2);
+    MixRing ring;
+    XmStartRing(ring, song.get());
+    std::vector<int16_t> mixed;
+    while (mixed.size() < played.size()) {
+        const int16_t* block = ring.output.data() + size_t(ring.nextBlock) * XM_BLOCK_FRAMES * 2;
+        XmMixBlock(ring);
+        mixed.insert(mixed.end(), block, block + XM_BLOCK_FRAMES * 2);
+    }
+    const auto firstSound = [](const std::vector<int16_t>& v) {
+        return std::find_if(v.begin(), v.end(), [](int16_t x) { return x != 0; }) - v.begin();
+    };
+    const size_t p = firstSound(played), m = firstSound(mixed);
+    ASSERT_LT(p, played.size());
+    const size_t compared = played.size() - p;
+    ASSERT_GT(compared, size_t{2 * XM_OUTPUT_RATE * 2}) << "less than 2 s captured";
+    size_t differing = 0;
+    for (size_t i = 0; i < compared; ++i) differing += played[p + i] != mixed[m + i];
+    EXPECT_EQ(differing, 0u) << "of " << compared << " samples";
 }
 
 // Starts, stops, restarts and switches with the output thread running; every start is heard from
