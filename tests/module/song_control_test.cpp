@@ -220,22 +220,24 @@ TEST_F(SongControl, TheDevicePlaysTheSongAsMixedOffline) {
 }
 
 // Starts, stops, restarts and switches with the output thread running; every start is heard from
-// the first row. Leaks show in the address-sanitizer build, races in the thread-sanitizer build.
+// the first row. Most cycles use a one-channel module, whose pre-fill stays cheap under the
+// sanitizers; every tenth switches to an embedded song. Leaks show in the address-sanitizer
+// build, races in the thread-sanitizer build.
 TEST_F(SongControl, ThousandCyclesOfStartStopAndSwitch) {
     XmSetOutputThreadEnabled(true);
+    const std::vector<uint8_t> small = xmWrite(rowsSong({{49, 1, 0, 0, 0}}));
+    const auto loadSmall = [&] {
+        return XmLoadModule(small.data(), static_cast<int32_t>(small.size()));
+    };
     for (int i = 0; i < 1000; ++i) {
-        const int n = 2 + i % 3;
-        switch (i % 4) {
-            case 0:
-            case 1: ASSERT_EQ(PlayModuleSong(n), 4) << "cycle " << i; break;
-            case 2:
-                ASSERT_TRUE(XmStop()) << "cycle " << i;
-                ASSERT_TRUE(XmPlay()) << "cycle " << i;
-                break;
+        switch (i % 10) {
+            case 0: ASSERT_EQ(PlayModuleSong(2 + i / 10 % 3), 4) << "cycle " << i; break;
             case 3:
-                ASSERT_TRUE(XmFree()) << "cycle " << i;
-                ASSERT_EQ(PlayModuleSong(n), 4) << "cycle " << i;
-                break;
+            case 7: ASSERT_TRUE(XmFree() && loadSmall() && XmPlay()) << "cycle " << i; break;
+            case 1:
+            case 5:
+            case 9: ASSERT_TRUE(XmStop() && XmPlay()) << "cycle " << i; break;
+            default: ASSERT_TRUE(loadSmall() && XmPlay()) << "cycle " << i; break;
         }
         ASSERT_EQ(XmAudiblePosition(), (PositionRecord{0, 0})) << "cycle " << i;
         platform::waveOutAdvanceSimulated(3 * XM_BLOCK_FRAMES);
