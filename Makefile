@@ -1,9 +1,16 @@
-# What a person types. Everything builds into build/ (build-san/ with SANITIZE, build-release/ for
-# benchmarks); `make run` and `make test` install what they need first.
+# What a person types. Everything builds into build/ (build-san/ with SANITIZE, build-tsan/ with
+# SANITIZE=thread, build-release/ for benchmarks); `make run` and `make test` install what they
+# need first. The thread-sanitizer build holds and runs only the tests that start threads.
 SANITIZE ?=
 JOBS ?= $(shell nproc)
+BUILD_TARGET :=
+TEST_LABEL :=
 ifeq ($(SANITIZE),)
 BUILD := build
+else ifeq ($(SANITIZE),thread)
+BUILD := build-tsan
+BUILD_TARGET := --target thread_tests
+TEST_LABEL := -L threads
 else
 BUILD := build-san
 endif
@@ -15,13 +22,13 @@ deps:
 
 build: deps
 	cmake -S . -B $(BUILD) -DSANITIZE=$(SANITIZE)
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) $(BUILD_TARGET)
 
 run: build
 	$(BUILD)/quillmark
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(TEST_LABEL)
 
 bench: deps
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release
@@ -31,4 +38,4 @@ bench: deps
 	    --benchmark_counters_tabular=true
 
 clean:
-	rm -rf build build-san build-release
+	rm -rf build build-san build-tsan build-release

@@ -1,12 +1,20 @@
 // Mixing one 884-frame block (about 20 ms of sound) of a 32-channel song, ticks included, as a
 // ratio of the block's own playing time: the counter "x_realtime" is the share of real time the
-// output thread spends mixing.
+// output thread spends mixing. Switching to song 1 (stop, release, load, pre-fill of the ring) as
+// a ratio of its 20 ms goal, and the output thread's processor time while song 1 plays on a
+// simulated device paced at real time, as a share of one core.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
+#include <thread>
 
 #include "module/memory_file.h"
 #include "module/mixer.h"
+#include "module/output.h"
+#include "module/song_control.h"
+#include "platform/wave_output.h"
 #include "tests/module/fixture_songs.h"
 
 namespace {
@@ -35,5 +43,61 @@ void BM_MixBlock32Channels(benchmark::State& state) {
     XmFreeSong(song);
 }
 BENCHMARK(BM_MixBlock32Channels)->Unit(benchmark::kMicrosecond);
+
+constexpr double SWITCH_GOAL_SECONDS = 0.020;
+
+// Without the output thread the stop has nothing to wait for: this is the switch's own work.
+void BM_PlayModuleSong1(benchmark::State& state) {
+    platform::waveOutSetSimulated(true);
+    XmSetOutputThreadEnabled(false);
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(PlayModuleSong(1));
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["x_goal"] = total / state.iterations() / SWITCH_GOAL_SECONDS;
+    XmFree();
+    XmSetOutputThreadEnabled(true);
+    platform::waveOutSetSimulated(false);
+}
+BENCHMARK(BM_PlayModuleSong1)->Unit(benchmark::kMillisecond);
+
+double cpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+// The device is advanced by the time that has passed, every 5 ms, on this thread; what the process
+// spends beyond this thread is the output thread's (the simulated device's completion thread only
+// sleeps: the ring's buffer never completes).
+void BM_OutputThreadCpuSong1(benchmark::State& state) {
+    platform::waveOutSetSimulated(true);
+    PlayModuleSong(1);
+    constexpr double SECONDS = 4;
+    double share = 0;
+    for (auto _ : state) {
+        const double process0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double own0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const auto start = std::chrono::steady_clock::now();
+        uint64_t played = 0;
+        double elapsed = 0;
+        while (elapsed < SECONDS) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const auto due = static_cast<uint64_t>(elapsed * XM_OUTPUT_RATE);
+            platform::waveOutAdvanceSimulated(static_cast<uint32_t>(due - played));
+            played = due;
+        }
+        const double own = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - own0;
+        share = (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0 - own) / elapsed;
+    }
+    state.counters["core_share"] = share;
+    XmStop();
+    XmFree();
+    platform::waveOutSetSimulated(false);
+}
+BENCHMARK(BM_OutputThreadCpuSong1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

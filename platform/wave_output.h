@@ -1,8 +1,9 @@
 // Wave output: a PCM device that plays caller-owned buffers ("headers") in queue order, over the
-// system's audio layer. Threads: any thread may call these (each device has its own lock), except
-// that waveOutClose must not be called from a completion function. Completion functions run on
-// the device's own completion thread, one at a time and in queue order, never inside the audio
-// layer's mixing callback.
+// system's audio layer, or simulated devices that play only when told (offline tools, tests).
+// Threads: any thread may call these (each device has its own lock), except that waveOutClose
+// must not be called from a completion function. Completion functions run on the device's own
+// completion thread, one at a time and in queue order, never inside the audio layer's mixing
+// callback.
 #pragma once
 #include <cstdint>
 
@@ -85,8 +86,17 @@ uint32_t waveOutReset(WaveDevice device);
 // are still queued. The handle is invalid afterwards.
 uint32_t waveOutClose(WaveDevice device);
 
-// Bytes played since open or the last reset.
+// Bytes played since open or the last reset: what has been heard, not what has been handed to the
+// audio layer (its own buffer is accounted for). Wraps to 0 after 2^32 bytes.
 uint32_t waveOutGetPosition(WaveDevice device, uint32_t* bytes);
+
+// While on, waveOutOpen opens simulated devices, which touch no audio layer and never fail for
+// want of one; devices already open keep their kind. Off at start.
+void waveOutSetSimulated(bool on);
+
+// Plays `frames` frames on every open simulated device that is not paused, on the caller's thread,
+// as the audio layer would: queue, loops, position (advanced at once) and completions.
+void waveOutAdvanceSimulated(uint32_t frames);
 
 // A one-line description of a result code, cut to fit size bytes with its terminator.
 void waveOutGetErrorText(uint32_t result, char* text, uint32_t size);

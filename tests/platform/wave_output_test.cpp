@@ -1,5 +1,6 @@
 // Wave output through the audio layer's file-backed driver, which writes what is played to a file
-// at about real time: queue order, completions, pause, reset, loops, position and failures.
+// at about real time: queue order, completions, pause, reset, loops, position and failures; and
+// simulated devices, which play only when told.
 #include "platform/wave_output.h"
 
 #include <gtest/gtest.h>
@@ -171,9 +172,14 @@ TEST_F(WaveOutput, PlaysInQueueOrderAndCompletesOffTheCallersThread) {
         EXPECT_EQ(done_.flags[i] & (WHDR_DONE | WHDR_INQUEUE | WHDR_PREPARED),
                   WHDR_DONE | WHDR_PREPARED);
     }
+    // The last header completes when the layer has taken it, and counts as played a buffer later:
+    // the position then reaches the bytes queued, and no more.
     uint32_t position = 0;
-    waveOutGetPosition(device_, &position);
-    EXPECT_GE(position, 3u * 4410);
+    for (int i = 0; i < 100 && position < 3u * 4410; ++i) {
+        std::this_thread::sleep_for(10ms);
+        waveOutGetPosition(device_, &position);
+    }
+    EXPECT_EQ(position, 3u * 4410);
     close();
     auto runs = playedRuns();
     using Runs = std::vector<std::pair<int16_t, size_t>>;
@@ -259,6 +265,84 @@ TEST_F(WaveOutput, EndlessLoopKeepsPlayingUntilReset) {
     EXPECT_GT(position, 2u * 1764);  // past its end more than once, in bytes
     close();
     EXPECT_EQ(done_.count(), 1u);
+}
+
+// The position is what has been heard: it moves on with the clock between the layer's requests
+// (a count of bytes handed to the layer jumps a whole 882-byte buffer at each one, ahead of what
+// is heard), never runs ahead of the time since playing began, and does move.
+TEST_F(WaveOutput, PositionMovesWithTheClockNotInBufferSteps) {
+    open();
+    waveOutPause(device_);
+    Buffer a(44100, 3);
+    queue(a);
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    const auto start = Clock::now();
+    waveOutRestart(device_);
+    uint32_t position = 0, previous = 0;
+    auto previousAt = start;
+    double elapsed = 0;
+    while (elapsed < 0.3) {
+        const auto before = Clock::now();
+        waveOutGetPosition(device_, &position);
+        const auto after = Clock::now();
+        elapsed = seconds(after - start);
+        ASSERT_LE(position, elapsed * 88200 + 200) << "at " << elapsed << " s";
+        ASSERT_LE(position - previous, seconds(after - previousAt) * 88200 + 200)
+            << "at " << elapsed << " s";
+        previous = position;
+        previousAt = before;
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_GT(position, 0u);
+    EXPECT_EQ(position % 2, 0u);
+    close();
+}
+
+// Simulated devices open without any audio layer and play, synchronously, exactly what they are
+// told to: queue, loops, position and completions as the layer would.
+TEST_F(WaveOutput, SimulatedDevicesPlayOnlyWhenAdvanced) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    waveOutSetSimulated(true);
+    open();
+    waveOutSetSimulated(false);
+    Buffer a(441, 10), b(441, 20);
+    a.header.flags = WHDR_BEGINLOOP | WHDR_ENDLOOP;
+    a.header.loops = 3;
+    queue(a);
+    queue(b);
+    struct Step {
+        uint32_t frames;
+        uint32_t position;  // bytes
+        size_t completions;
+    };
+    const Step steps[] = {
+        {0, 0, 0},    {100, 200, 0},  {341, 882, 0}, {882, 2646, 1},  // three passes: returned
+        {1, 2648, 1}, {440, 3528, 2}, {1000, 3528, 2},                 // then silence counts nothing
+    };
+    for (const Step& step : steps) {
+        waveOutAdvanceSimulated(step.frames);
+        uint32_t position = 1;
+        waveOutGetPosition(device_, &position);
+        EXPECT_EQ(position, step.position) << "after " << step.frames << " frames";
+        if (step.completions) {
+            EXPECT_TRUE(done_.waitFor(step.completions));
+        }
+        EXPECT_EQ(done_.count(), step.completions) << "after " << step.frames << " frames";
+    }
+    EXPECT_EQ(done_.headers, (std::vector<WaveHeader*>{&a.header, &b.header}));
+    Buffer c(441, 30);
+    queue(c);
+    waveOutPause(device_);
+    waveOutAdvanceSimulated(441);
+    uint32_t position = 1;
+    waveOutGetPosition(device_, &position);
+    EXPECT_EQ(position, 3528u);
+    waveOutRestart(device_);
+    waveOutAdvanceSimulated(441);
+    EXPECT_TRUE(done_.waitFor(3));
+    close();
+    EXPECT_FALSE(fs::exists(file_));
 }
 
 // Completions may queue again from the completion thread, the way a double-buffered stream
