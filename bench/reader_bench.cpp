@@ -11,7 +11,9 @@
 #include "display/display_window.h"
 #include "gfx/embedded_images.h"
 #include "gfx/frame.h"
+#include "module/output.h"
 #include "platform/video.h"
+#include "platform/wave_output.h"
 #include "reader/composition.h"
 #include "reader/page_text.h"
 #include "reader/scrolling.h"
@@ -44,6 +46,8 @@ void enterReader() {
     if (entered) return;
     entered = true;
     reader::setFramePacing({presentNowhere, frameClock, noSleep});
+    platform::waveOutSetSimulated(true);
+    XmSetOutputThreadEnabled(false);
     app::prepareProgram();
     app::enterReader();
 }

@@ -16,6 +16,8 @@
 #include "gfx/frame.h"
 #include "platform/keys.h"
 #include "platform/video.h"
+#include "platform/wave_output.h"
+#include "module/output.h"
 #include "module/song_control.h"
 #include "reader/composition.h"
 #include "tools/png_writer.h"
@@ -129,6 +131,8 @@ int presentOffline(const uint32_t* pixels) {
     if (screen.wanted == 0 || screen.presented == screen.wanted)
         std::copy(pixels, pixels + gfx::FRAME_WORDS, screen.kept.begin());
     screen.seconds += FRAME_SECONDS;
+    platform::waveOutAdvanceSimulated(AUDIO_FRAMES_PER_FRAME);
+    XmPollOutput();
     return 1;
 }
 
@@ -183,6 +187,8 @@ int composeReaderFrame(const std::string& scriptPath, long at, const std::string
     }
     screen.wanted = at;
     reader::setFramePacing({presentOffline, offlineClock, noSleep});
+    platform::waveOutSetSimulated(true);
+    XmSetOutputThreadEnabled(false);
     app::prepareProgram();
     app::enterReader();
     runScript(frames);

@@ -16,8 +16,11 @@
 #include "display/display_window.h"
 #include "gfx/embedded_images.h"
 #include "gfx/frame.h"
+#include "module/output.h"
+#include "module/song_control.h"
 #include "platform/keys.h"
 #include "platform/video.h"
+#include "platform/wave_output.h"
 #include "reader/composition.h"
 #include "reader/font_tables.h"
 #include "reader/menus.h"
@@ -59,6 +62,8 @@ Screen screen;
 int present(const uint32_t* pixels) {
     ++screen.presented;
     screen.seconds += 1.0 / 60;
+    platform::waveOutAdvanceSimulated(735);
+    XmPollOutput();
     if (screen.keep) screen.kept.emplace_back(pixels, pixels + gfx::FRAME_WORDS);
     return 1;
 }
@@ -83,6 +88,8 @@ class ReaderLoop : public ::testing::Test {
 protected:
     void SetUp() override {
         reader::setFramePacing({present, clock, noSleep});
+        platform::waveOutSetSimulated(true);
+        XmSetOutputThreadEnabled(false);
         screen = Screen{};
         platform::resetKeys();
         display::DisplayWindowProc(nullptr, platform::WM_LBUTTONUP, 0, 0);
@@ -229,18 +236,37 @@ TEST_F(ReaderLoop, RulesAndHelpOpenTheirPagesAndClearEveryMenuMark) {
 }
 
 TEST_F(ReaderLoop, MuteTwiceAndASongAfterMute) {
+    frames(30, AWAY);
+    EXPECT_NE(XmAudiblePosition().row, 0);  // song 1 is being heard
     click(MUTE_AT);
     EXPECT_EQ(reader::buttonState(MUTE), 1);
+    // Stopped: no position, and the bars neither move nor show.
+    EXPECT_EQ(XmAudiblePosition().row, 0);
+    reader::setBarLevel(20, 135);
+    frames(5, AWAY);
+    EXPECT_EQ(reader::barLevel(20), 135);
+    EXPECT_EQ(pixel(157 + 12 * 20 + 5, 140), skinPixel(1, 157 + 12 * 20 + 5, 140));
     click(MUTE_AT);
     EXPECT_EQ(reader::buttonState(MUTE), 0);
+    // From its beginning again: the frame that started it has played 735 frames of block 0.
+    EXPECT_EQ(XmAudiblePosition().orderPosition, 0);
+    EXPECT_EQ(XmAudiblePosition().row, 0);
+    EXPECT_NE(reader::barLevel(20), 135);  // moving again
+    frames(30, AWAY);
+    EXPECT_NE(XmAudiblePosition().row, 0);
     click(MUTE_AT);
     click(MUSIC[3]);
     EXPECT_EQ(reader::buttonState(MUTE), 0);
     EXPECT_EQ(reader::buttonState(9), 1);
     EXPECT_EQ(reader::buttonState(7), 0);
     EXPECT_EQ(reader::tickerSong(), 3);
-    click(MUSIC[3]);  // the song that plays: ignored
+    EXPECT_EQ(reader::channelCount(), XmChannelCount());
+    frames(30, AWAY);
+    const PositionRecord heard = XmAudiblePosition();
+    click(MUSIC[3]);  // the song that plays: ignored, it plays on
     EXPECT_EQ(reader::tickerSong(), 3);
+    EXPECT_GE(XmAudiblePosition().row, heard.row);
+    EXPECT_NE(XmAudiblePosition().row, 0);
 }
 
 // ---- menus ----------------------------------------------------------------------------------
