@@ -126,9 +126,10 @@ expect_running "reader"
 press_escape
 expect_exit 0
 
-# A left click ends the intro as well.
+# A left click ends the intro as well. The pointer starts at the screen's centre, and a move with
+# --sync to where it already is waits many seconds for motion that never comes: click elsewhere.
 start_program
-xdotool mousemove --sync 400 300
+xdotool mousemove --sync 300 200
 xdotool mousedown 1
 sleep 0.2
 xdotool mouseup 1
