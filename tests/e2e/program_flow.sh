@@ -71,21 +71,29 @@ in_intro() {
     [ "$r" -lt 16 ] && [ "$g" -lt 16 ] && [ "$b" -gt 128 ]
 }
 
-# The video layer may replace its first window while setting up: look the shown one up by name.
-shown_window() { [ -n "$(xdotool search --onlyvisible --name "CODED BY BRACKENWAY" 2>/dev/null)" ]; }
+# The shown window, if any. The video layer may replace its first window while setting up.
+shown_window() { xdotool search --onlyvisible --name "CODED BY BRACKENWAY" 2>/dev/null | head -n 1; }
 
 # The whole screen is black: its brightest channel value is 0.
 screen_black() { [ "$(xwd -root -silent | convert xwd:- -format '%[max]' info:)" = "0" ]; }
 
 # Something held since before the start keeps the waiting loop's black frames on a shown window,
-# where the intro would show its noise and its gradient (blue at the top) within a second.
+# where the intro would show its noise and its gradient (blue at the top) within a second. The
+# window counts as shown once the same one is seen twice running, so a replaced one is not taken.
 expect_black_while_held() {
-    for _ in $(seq 20); do shown_window && break; sleep 0.1; done
-    shown_window || fail "the window is not shown ($1)"
+    local seen="" now=""
+    for _ in $(seq 40); do
+        now=$(shown_window)
+        [ -n "$now" ] && [ "$now" = "$seen" ] && break
+        seen=$now
+        sleep 0.25
+    done
+    [ -n "$now" ] && [ "$now" = "$seen" ] || fail "the window is not shown ($1)"
     for _ in $(seq 6); do
         screen_black || fail "the screen is not black while $1 is held"
         sleep 0.25
     done
+    [ -n "$(shown_window)" ] || fail "the window is gone ($1)"
     expect_running "$1 held"
 }
 
