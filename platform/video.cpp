@@ -1,6 +1,7 @@
 // The window, renderer and streaming texture that stand in for the display surfaces, and the
 // translation of the video layer's events into window messages and key state. The texture has the
 // window's own pixel format, so the frame converter writes pixels the screen takes as they are.
+// Input already held when the window takes it is read from the window system and counted too.
 // Main thread only.
 #include "platform/video.h"
 
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 
+#include "platform/held_input.h"
 #include "platform/keys.h"
 
 namespace platform {
@@ -22,6 +24,8 @@ struct VideoState {
     int height = 0;
     bool vsync = false;
     WindowProc proc = nullptr;
+    bool focusSeen = false;
+    HeldInput pressedAtOpen;  // what pressHeldInput pressed and no release has cleared yet
 };
 VideoState video;
 
@@ -56,11 +60,67 @@ intptr_t pointParam(int x, int y) {
     return static_cast<intptr_t>((static_cast<uint32_t>(y) << 16) | static_cast<uint32_t>(x));
 }
 
+// ---- Input held before the window took it ----
+
+intptr_t windowPointParam(int x, int y) {
+    float frameX = 0, frameY = 0;
+    SDL_RenderWindowToLogical(video.renderer, x, y, &frameX, &frameY);
+    return pointParam(static_cast<int>(frameX), static_cast<int>(frameY));
+}
+
+// Keys and buttons the server reports down count as pressed now, held and newly pressed as by a
+// real press, but without a key-down message: a key held through the start is no command.
+void pressHeldInput() {
+    HeldInput held;
+    if (!readHeldInput(video.window, &held)) return;
+    for (int vk = 0; vk < VK_COUNT; ++vk) {
+        if (!held.keys[vk]) continue;
+        keyEvent(vk, true);
+        video.pressedAtOpen.keys[vk] = true;
+    }
+    intptr_t at = windowPointParam(held.x, held.y);
+    if (held.leftButton) send(WM_LBUTTONDOWN, 0, at);
+    if (held.rightButton) send(WM_RBUTTONDOWN, 0, at);
+    video.pressedAtOpen.leftButton |= held.leftButton;
+    video.pressedAtOpen.rightButton |= held.rightButton;
+}
+
+bool anyDown(const HeldInput& input) {
+    for (bool down : input.keys)
+        if (down) return true;
+    return input.leftButton || input.rightButton;
+}
+
+// The video layer drops the release of a press it never saw, so what pressHeldInput pressed is
+// released here once the server reports it up. Only asks the server while something is held.
+void releaseHeldInput() {
+    HeldInput& pressed = video.pressedAtOpen;
+    if (!anyDown(pressed)) return;
+    HeldInput now;  // a server that cannot be asked any more holds nothing
+    readHeldInput(video.window, &now);
+    for (int vk = 0; vk < VK_COUNT; ++vk) {
+        if (!pressed.keys[vk] || now.keys[vk]) continue;
+        keyEvent(vk, false);
+        pressed.keys[vk] = false;
+    }
+    intptr_t at = windowPointParam(now.x, now.y);
+    if (pressed.leftButton && !now.leftButton) send(WM_LBUTTONUP, 0, at);
+    if (pressed.rightButton && !now.rightButton) send(WM_RBUTTONUP, 0, at);
+    pressed.leftButton &= now.leftButton;
+    pressed.rightButton &= now.rightButton;
+}
+
+// ---- Events to messages ----
+
 void dispatch(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: send(WM_CLOSE, 0, 0); break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) send(WM_ACTIVATEAPP, 1, 0);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                if (!video.focusSeen) pressHeldInput();
+                video.focusSeen = true;
+                send(WM_ACTIVATEAPP, 1, 0);
+            }
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) send(WM_ACTIVATEAPP, 0, 0);
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED) send(WM_PAINT, 0, 0);
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) send(WM_CLOSE, 0, 0);
@@ -130,6 +190,7 @@ bool videoOpen(const char* title, int width, int height, bool windowed, bool bor
     SDL_RaiseWindow(video.window);
     // The window is ours and in front once created: say so, as an activation would.
     send(WM_ACTIVATEAPP, 1, 0);
+    pressHeldInput();
     return true;
 }
 
@@ -171,6 +232,7 @@ void videoPresent(bool waitForRefresh) {
 void videoPumpMessages() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) dispatch(e);
+    releaseHeldInput();
 }
 
 WindowHandle videoWindow() { return video.window; }

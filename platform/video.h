@@ -34,7 +34,9 @@ struct PixelFormat {
 // Opens the window: full screen on the desktop's mode showing a width x height frame scaled with
 // letterboxing, or a centred window of the frame's size (borderless without caption and frame).
 // proc receives every message from videoPumpMessages on; an activation message is sent once the
-// window is up. Returns false, with whatever was created left for videoClose, on any failure.
+// window is up. Keys and buttons already down then, or at the window's first focus gain, count as
+// pressed (key state and button-down messages, no key-down message) until they are let go.
+// Returns false, with whatever was created left for videoClose, on any failure.
 bool videoOpen(const char* title, int width, int height, bool windowed, bool borderless,
                WindowProc proc);
 

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Runs the program under Xvfb at the given depth: the window opens at 800 x 600, a tune is heard,
 # Escape ends the intro, a second Escape ends the reader with status 0, and a left click ends the intro too.
+# Escape or the left button held since before the start keeps the screen black until released.
 # Without any display the program ends at once with status -1.
 # Usage: program_flow.sh PROGRAM DEPTH
 set -u
@@ -9,8 +10,10 @@ depth=$2
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
+holder_pid=""
 
 cleanup() {
+    [ -n "$holder_pid" ] && kill "$holder_pid" 2>/dev/null
     [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
@@ -33,7 +36,8 @@ xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
 export SDL_AUDIODRIVER=disk
 export SDL_DISKAUDIOFILE="$work/audio.raw"
 
-start_program() {
+# Starts the program and waits for its window, without waiting for the intro.
+launch_program() {
     "$program" &
     app_pid=$!
     local window=""
@@ -47,6 +51,10 @@ start_program() {
     # Keys go to the focused window: give it the focus before pressing anything (the program takes
     # it itself too, so a refusal while the window is not yet mapped is no failure).
     timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+}
+
+start_program() {
+    launch_program
     wait_for_intro
 }
 
@@ -61,6 +69,32 @@ in_intro() {
     local r g b
     read -r r g b < <(pixel 400 1)
     [ "$r" -lt 16 ] && [ "$g" -lt 16 ] && [ "$b" -gt 128 ]
+}
+
+# The shown window, if any. The video layer may replace its first window while setting up.
+shown_window() { xdotool search --onlyvisible --name "CODED BY BRACKENWAY" 2>/dev/null | head -n 1; }
+
+# The whole screen is black: its brightest channel value is 0.
+screen_black() { [ "$(xwd -root -silent | convert xwd:- -format '%[max]' info:)" = "0" ]; }
+
+# Something held since before the start keeps the waiting loop's black frames on a shown window,
+# where the intro would show its noise and its gradient (blue at the top) within a second. The
+# window counts as shown once the same one is seen twice running, so a replaced one is not taken.
+expect_black_while_held() {
+    local seen="" now=""
+    for _ in $(seq 40); do
+        now=$(shown_window)
+        [ -n "$now" ] && [ "$now" = "$seen" ] && break
+        seen=$now
+        sleep 0.25
+    done
+    [ -n "$now" ] && [ "$now" = "$seen" ] || fail "the window is not shown ($1)"
+    for _ in $(seq 6); do
+        screen_black || fail "the screen is not black while $1 is held"
+        sleep 0.25
+    done
+    [ -n "$(shown_window)" ] || fail "the window is gone ($1)"
+    expect_running "$1 held"
 }
 
 corner() { xwd -root -silent | convert xwd:- -crop 40x40+0+0 -depth 8 rgb:- | md5sum; }
@@ -97,6 +131,21 @@ press_escape() {
     sleep 0.3
 }
 
+# What an xdotool presses is let go when that xdotool ends, so a key or button held across the
+# start is pressed by one that stays connected, and released by another.
+hold() {
+    xdotool "$@" sleep 60 &
+    holder_pid=$!
+    sleep 0.2
+}
+
+let_go() {
+    xdotool "$@"
+    kill "$holder_pid"
+    wait "$holder_pid" 2>/dev/null
+    holder_pid=""
+}
+
 expect_running() { kill -0 "$app_pid" 2>/dev/null || fail "program ended early ($1)"; }
 
 expect_exit() {
@@ -126,15 +175,46 @@ expect_running "reader"
 press_escape
 expect_exit 0
 
-# A left click ends the intro as well.
+# A left click ends the intro as well. The pointer starts at the screen's centre, and a move with
+# --sync to where it already is waits many seconds for motion that never comes: click elsewhere.
 start_program
-xdotool mousemove --sync 400 300
+xdotool mousemove --sync 300 200
 xdotool mousedown 1
 sleep 0.2
 xdotool mouseup 1
 sleep 0.3
 wait_for_reader
 expect_running "reader after click"
+press_escape
+expect_exit 0
+
+# Escape held through the start: black until released, then the intro, which that Escape does not
+# end; a new Escape does.
+hold keydown Escape
+launch_program
+expect_black_while_held Escape
+let_go keyup Escape
+wait_for_intro
+sleep 0.5
+in_intro || fail "the intro ended after the held Escape was released"
+press_escape
+wait_for_reader
+expect_running "reader after held Escape"
+press_escape
+expect_exit 0
+
+# The same with the left button held through the start (away from the click above, for --sync).
+xdotool mousemove --sync 500 400
+hold mousedown 1
+launch_program
+expect_black_while_held "the left button"
+let_go mouseup 1
+wait_for_intro
+sleep 0.5
+in_intro || fail "the intro ended after the held button was released"
+press_escape
+wait_for_reader
+expect_running "reader after held button"
 press_escape
 expect_exit 0
 
