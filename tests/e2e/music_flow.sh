@@ -1,0 +1,146 @@
+#!/bin/bash
+# The reader's songs as heard through the disk audio driver, which writes what the device plays to
+# a file that every device open starts afresh: song 1 from the reader's start, sample for sample
+# what quilltool renders; MUSIC 3 starts song 3 from its beginning; MUTE closes the device, so
+# nothing more is played and the bars stand still and vanish; MUTE again starts song 3 afresh.
+# Usage: music_flow.sh PROGRAM QUILLTOOL
+set -u
+program=$1
+tool=$2
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+
+cleanup() {
+    [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+Xvfb -displayfd 3 -screen 0 800x600x24 -br -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n 1 "$work/display")"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+
+export SDL_AUDIODRIVER=disk
+capture="$work/audio.raw"
+export SDL_DISKAUDIOFILE="$capture"
+
+"$tool" song 1 --seconds 11 --out "$work/song1.wav" || fail "quilltool song 1"
+"$tool" song 3 --seconds 4 --out "$work/song3.wav" || fail "quilltool song 3"
+"$tool" asset skin1 --out "$work/skin1.png" || fail "quilltool asset skin1"
+
+shot() { xwd -root -silent | convert xwd:- "$1"; }
+pixel() {
+    xwd -root -silent | convert xwd:- -crop "1x1+$1+$2" -depth 8 \
+        -format '%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]' info:
+}
+in_intro() {
+    local r g b
+    read -r r g b < <(pixel 400 1)
+    [ "$r" -lt 16 ] && [ "$g" -lt 16 ] && [ "$b" -gt 128 ]
+}
+# The reader shows the first skin's panel under the QUILLMARK logo, which the intro never shows.
+bars_region() { convert "$1" -crop 479x13+158+135 +repage -depth 8 rgb:- | md5sum | cut -c1-32; }
+skin_bars=$(bars_region "$work/skin1.png")
+
+click() {
+    xdotool mousemove --sync "$1" "$2"
+    xdotool mousedown 1
+    sleep 0.15
+    xdotool mouseup 1
+    xdotool mousemove --sync 700 20
+}
+
+size() { stat -c %s "$capture" 2>/dev/null || echo 0; }
+
+# Waits until the capture holds `seconds` of 16-bit stereo sound after its leading silence.
+wait_for_audio() {
+    local want=$(( $1 * 176400 + 200000 ))
+    for _ in $(seq 300); do [ "$(size)" -ge "$want" ] && return 0; sleep 0.1; done
+    fail "the capture stayed at $(size) bytes, expected $want"
+}
+
+# Compares the capture with a rendered WAV over `seconds`, both from their first non-zero sample.
+same_sound() {
+    python3 - "$capture" "$1" "$2" <<'PY' || fail "$3"
+import sys, struct
+capture, wav, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
+heard = open(capture, 'rb').read()
+rendered = open(wav, 'rb').read()[44:]
+def first_sound(b):
+    for i in range(0, len(b) - 1, 2):
+        if b[i] or b[i + 1]:
+            return i - i % 4
+    return len(b)
+n = int(seconds * 44100) * 4
+a = heard[first_sound(heard):][:n]
+b = rendered[first_sound(rendered):][:n]
+if len(a) < n or len(b) < n:
+    sys.exit('only %d and %d bytes to compare' % (len(a), len(b)))
+if a != b:
+    i = next(k for k in range(n) if a[k] != b[k])
+    sys.exit('first difference at sample frame %d' % (i // 4))
+PY
+}
+
+"$program" &
+app_pid=$!
+for _ in $(seq 200); do in_intro && break; sleep 0.1; done
+in_intro || fail "the intro never showed"
+click 300 200
+for _ in $(seq 100); do in_intro || break; sleep 0.1; done
+
+# Song 1 from the reader's start: the intro's device was closed, the song's device restarted the
+# capture.
+wait_for_audio 10
+same_sound "$work/song1.wav" 10 "the reader's first 10 s are not song 1 as rendered"
+
+# Bars move while the music plays: some of several screenshots show them over the skin.
+moving=0
+for n in 1 2 3 4 5 6; do
+    shot "$work/play$n.png"
+    [ "$(bars_region "$work/play$n.png")" != "$skin_bars" ] && moving=$((moving + 1))
+    sleep 0.2
+done
+[ "$moving" -gt 0 ] || fail "no bars while the music plays"
+
+click 693 141  # MUSIC 3
+sleep 0.5
+wait_for_audio 3
+same_sound "$work/song3.wav" 3 "MUSIC 3 did not start song 3 from its beginning"
+
+click 716 50  # MUTE
+sleep 0.5
+before=$(size)
+sleep 1
+[ "$(size)" -eq "$before" ] || fail "sound went on after MUTE"
+for n in 1 2 3; do
+    shot "$work/mute$n.png"
+    [ "$(bars_region "$work/mute$n.png")" = "$skin_bars" ] || fail "bars show while muted"
+    sleep 0.2
+done
+
+click 716 50  # MUTE again
+sleep 0.5
+wait_for_audio 3
+same_sound "$work/song3.wav" 3 "MUTE again did not restart song 3 from its beginning"
+
+xdotool keydown Escape
+sleep 0.2
+xdotool keyup Escape
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not end on Escape"
+wait "$app_pid"
+status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "ok"
