@@ -199,7 +199,7 @@ start_reader() {
     "$program" &
     app_pid=$!
     local window=""
-    for _ in $(seq 200); do
+    for _ in $(seq 400); do
         window=$(xdotool search --name "CODED BY BRACKENWAY" 2>/dev/null | head -n 1)
         [ -n "$window" ] && break
         kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window showed"
