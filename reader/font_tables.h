@@ -43,4 +43,11 @@ constexpr int GLYPH_HEIGHT = 12;
 // until the tables are built again, so the text of a page costs a copy per cell row.
 const uint32_t* resolvedGlyph(int code, int face, int colour);
 
+// The glyph rows of character code 32..255 in face 1 or 2 that hold ink (a level other than 0):
+// first..last, or first > last for a blank glyph such as the space.
+struct InkRows {
+    int first = 0, last = -1;
+};
+InkRows glyphInkRows(int code, int face);
+
 }  // namespace reader

@@ -136,7 +136,14 @@ const int32_t* glyphLevels(int code, int face) {
 constexpr int ANCHOR_STEPS = 64;
 constexpr double TIE_MARGIN = 1e-7;
 
-bool nearTie(double v) { return std::fabs(v - std::floor(v) - 0.5) < TIE_MARGIN; }
+// v rounded to the nearest integer, halves to even, for 0 <= v < 2^51: adding 2^52 leaves no
+// bits for the fraction, and the addition rounds as the default rounding mode does.
+double roundedHalfEven(double v) {
+    const double shifted = v + 0x1p52;
+    return shifted - 0x1p52;
+}
+
+bool nearTie(double v) { return std::fabs(std::fabs(v - roundedHalfEven(v)) - 0.5) < TIE_MARGIN; }
 
 void flowingChannel(double phase, int64_t start, int from, int count, double rate, double shift,
                     int place, uint32_t* bright, uint32_t* dark) {
@@ -157,8 +164,8 @@ void flowingChannel(double phase, int64_t start, int from, int count, double rat
             high = std::sin(angle) * 124 + 125;
             low = std::sin(angle) * 64 + 65;
         }
-        bright[k] |= static_cast<uint32_t>(nearest(high)) << place;
-        dark[k] |= static_cast<uint32_t>(nearest(low)) << place;
+        bright[k] |= static_cast<uint32_t>(roundedHalfEven(high)) << place;
+        dark[k] |= static_cast<uint32_t>(roundedHalfEven(low)) << place;
     }
 }
 
@@ -233,20 +240,21 @@ void drawGlyphOpaque(int code, int x, int y, int face, int colour) {
 void drawGlyphClipped(int code, int x, int y, int clipLeft, int clipRight, int clipTop,
                       int clipBottom, int face, int colour) {
     if (code < 32 || !drawable(code, face, colour)) return;
-    // The clip rectangle is cut to the frame, so no caller's rectangle can reach past it.
-    int left = std::max(clipLeft, 0), right = std::min(clipRight, gfx::FRAME_WIDTH - 1);
-    int top = std::max(clipTop, 0), bottom = std::min(clipBottom, gfx::FRAME_HEIGHT - 1);
+    // The clip rectangle is cut to the frame, so no caller's rectangle can reach past it; the
+    // cell's rows and columns inside it are worked out once, not tested per pixel.
+    const InkRows ink = glyphInkRows(code, face);
+    const int firstRow = std::max({clipTop, 0, y + ink.first}) - y;
+    const int lastRow = std::min({clipBottom, gfx::FRAME_HEIGHT - 1, y + ink.last}) - y;
+    if (firstRow > lastRow) return;
+    const int firstColumn = std::max({clipLeft, 0, x}) - x;
+    const int lastColumn = std::min({clipRight, gfx::FRAME_WIDTH - 1, x + CELL_WIDTH - 1}) - x;
     const int32_t* levels = glyphLevels(code, face);
-    const uint32_t* shades = shadeTable().pixels + colour;
+    const uint32_t* pixels = resolvedGlyph(code, face, colour);
     uint32_t* frame = gfx::framePixels();
-    for (int i = 0; i < CELL_HEIGHT; ++i) {
-        if (y + i < top || y + i > bottom) continue;
-        for (int j = 0; j < CELL_WIDTH; ++j) {
-            if (x + j < left || x + j > right) continue;
-            int32_t level = levels[i * FONT_WIDTH + j];
-            if (level != 0)
-                frame[(y + i) * gfx::FRAME_WIDTH + x + j] = shades[level * SHADE_COLOURS];
-        }
+    for (int i = firstRow; i <= lastRow; ++i) {
+        uint32_t* out = frame + (y + i) * gfx::FRAME_WIDTH + x;
+        for (int j = firstColumn; j <= lastColumn; ++j)
+            if (levels[i * FONT_WIDTH + j] != 0) out[j] = pixels[i * CELL_WIDTH + j];
     }
 }
 
