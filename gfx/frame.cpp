@@ -40,6 +40,9 @@ void BlendBox(int32_t x, int32_t y, int32_t w, int32_t h, int32_t alpha, int32_t
     uint32_t s = static_cast<uint32_t>(red << 16 | green << 8 | blue) |
                  (static_cast<uint32_t>(alpha) << 24);
     uint32_t a = static_cast<uint32_t>(static_cast<int32_t>(s) >> 24);
+    // Weight 0 leaves every colour as it is (only the meaningless top bytes would change), and the
+    // buttons blend a box of their glow every frame, mostly at 0.
+    if (a == 0) return;
     uint32_t rest = 256 - a;
     uint32_t sourceRb = (s & 0x00FF00FF) * a;
     uint32_t sourceG = (s & 0x0000FF00) * a;

@@ -25,7 +25,7 @@ TEST(BlendBox, KnownBlendOverBlack) {
 
 // Boxes of every width from 1 to 12 pixels (so every split into groups of four and a tail) over
 // random pixels, against the per-channel rule, whole words compared: the top byte is all ones
-// exactly when the blended red is 128 or more.
+// exactly when the blended red is 128 or more. Weight 0 leaves the words untouched.
 TEST(BlendBox, EveryPixelFollowsThePerChannelRule) {
     std::mt19937 rng(11);
     for (int w = 0; w < 12; ++w)
@@ -41,7 +41,7 @@ TEST(BlendBox, EveryPixelFollowsThePerChannelRule) {
                 for (int x = 400; x <= 420; ++x) {
                     const uint32_t d = before[(y - 300) * FRAME_WIDTH + x];
                     uint32_t want = d;
-                    if (y <= 301 && x >= 403 && x <= 403 + w) {
+                    if (alpha > 0 && y <= 301 && x >= 403 && x <= 403 + w) {
                         auto ch = [&](int shift, int box) {
                             return static_cast<uint32_t>(
                                        (box * alpha + ((d >> shift) & 0xFF) * (256 - alpha)) / 256)
