@@ -1,6 +1,7 @@
-// Reader frames against a plain copy of one 800 x 600 frame, interleaved: every iteration times
-// the copy and then the work in the thread's CPU time, so a busy machine slows both alike. The
-// counter "x_copy" is the work's total over the copies' total.
+// Reader frames against a plain copy of one 800 x 600 frame, interleaved: every frame the reader
+// presents is answered with one copy, timed on its own in the thread's CPU time, so a busy machine
+// slows both alike. The counter "x_copy" is the frames' time (without the copies) over the
+// copies' time.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int LONGEST_PAGE = 4;
 constexpr int HELP_BUTTON = 5;
-constexpr int WIPE_FRAMES = 75;
 
 double cpuSeconds() {
     timespec t{};
@@ -31,10 +31,21 @@ double cpuSeconds() {
 }
 
 // Frames go nowhere, but the clock moves on by a 60th of a second with each, as on a screen, so
-// the animated colours change every frame.
+// the animated colours change every frame; and each frame is followed by the baseline copy.
+struct Baseline {
+    std::vector<uint32_t> source = std::vector<uint32_t>(gfx::FRAME_WORDS, 0x123456);
+    std::vector<uint32_t> target = std::vector<uint32_t>(gfx::FRAME_WORDS);
+    double copyTime = 0;
+};
+Baseline baseline;
 double seconds = 0;
+
 int presentNowhere(const uint32_t*) {
     seconds += 1.0 / 60;
+    const double t0 = cpuSeconds();
+    std::memcpy(baseline.target.data(), baseline.source.data(), gfx::FRAME_WORDS * 4);
+    benchmark::ClobberMemory();
+    baseline.copyTime += cpuSeconds() - t0;
     return 1;
 }
 double frameClock() { return seconds; }
@@ -52,24 +63,18 @@ void enterReader() {
     app::enterReader();
 }
 
-// Times `work` against `copies` frame copies per iteration and reports the ratio.
+// Times `work`, which presents frames, against the copies that answer them.
 template <typename Work>
-void againstCopy(benchmark::State& state, int copies, Work work) {
-    std::vector<uint32_t> source(gfx::FRAME_WORDS, 0x123456), target(gfx::FRAME_WORDS);
-    double copyTime = 0, workTime = 0;
+void againstCopies(benchmark::State& state, Work work) {
+    baseline.copyTime = 0;
+    double total = 0;
     for (auto _ : state) {
         const double t0 = cpuSeconds();
-        for (int i = 0; i < copies; ++i) {
-            std::memcpy(target.data(), source.data(), gfx::FRAME_WORDS * 4);
-            benchmark::ClobberMemory();
-        }
-        const double t1 = cpuSeconds();
         work();
         benchmark::ClobberMemory();
-        workTime += cpuSeconds() - t1;
-        copyTime += t1 - t0;
+        total += cpuSeconds() - t0;
     }
-    state.counters["x_copy"] = workTime / copyTime;
+    state.counters["x_copy"] = (total - baseline.copyTime) / baseline.copyTime;
 }
 
 // Page 4 mid-scroll at pixel offset 6 under the second skin, HELP glowing and the pointer on a
@@ -81,7 +86,7 @@ void BM_ReaderFrame(benchmark::State& state) {
     gfx::setActiveSkin(2);
     display::DisplayWindowProc(nullptr, platform::WM_MOUSEMOVE, 0, 78 << 16 | 300);
     app::runReaderFrame();  // samples the pointer
-    againstCopy(state, 1, [] {
+    againstCopies(state, [] {
         reader::setPixelOffset(6);
         gfx::buttonTable().glow[HELP_BUTTON] = 100;
         app::runReaderFrame();
@@ -89,13 +94,13 @@ void BM_ReaderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ReaderFrame);
 
-// A whole closing wipe, per frame: the reader layers and the stripes.
+// A whole closing wipe, 75 frames of the reader layers and the stripes.
 void BM_WipeFrame(benchmark::State& state) {
     enterReader();
     reader::decodePage(LONGEST_PAGE);
     reader::setTopLine(700);
     reader::setPixelOffset(6);
-    againstCopy(state, WIPE_FRAMES, [] { reader::closePageWipe(); });
+    againstCopies(state, [] { reader::closePageWipe(); });
 }
 BENCHMARK(BM_WipeFrame);
 

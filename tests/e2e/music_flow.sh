@@ -104,14 +104,17 @@ for _ in $(seq 100); do in_intro || break; sleep 0.1; done
 wait_for_audio 10
 same_sound "$work/song1.wav" 10 "the reader's first 10 s are not song 1 as rendered"
 
-# Bars move while the music plays: some of several screenshots show them over the skin.
-moving=0
-for n in 1 2 3 4 5 6; do
-    shot "$work/play$n.png"
-    [ "$(bars_region "$work/play$n.png")" != "$skin_bars" ] && moving=$((moving + 1))
-    sleep 0.2
-done
-[ "$moving" -gt 0 ] || fail "no bars while the music plays"
+# Bars move while the music plays: screenshots show them over the skin (a quiet passage may keep
+# them down for a while, so look for up to 15 s).
+bars_seen() {
+    for n in $(seq 60); do
+        shot "$work/play.png"
+        [ "$(bars_region "$work/play.png")" != "$skin_bars" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+bars_seen || fail "no bars while the music plays"
 
 click 693 141  # MUSIC 3
 sleep 0.5
