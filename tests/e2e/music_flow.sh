@@ -4,51 +4,18 @@
 # what quilltool renders; MUSIC 3 starts song 3 from its beginning; MUTE closes the device, so
 # nothing more is played and the bars stand still and vanish; MUTE again starts song 3 afresh.
 # Usage: music_flow.sh PROGRAM QUILLTOOL
-set -u
 program=$1
 tool=$2
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-
-cleanup() {
-    [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 800x600x24 -br -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$work/display")"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
-
-export SDL_AUDIODRIVER=disk
-capture="$work/audio.raw"
-export SDL_DISKAUDIOFILE="$capture"
+source "$(dirname "$0")/lib.sh"
+start_screen 24
+capture="$SDL_DISKAUDIOFILE"
 
 "$tool" song 1 --seconds 11 --out "$work/song1.wav" || fail "quilltool song 1"
 "$tool" song 3 --seconds 4 --out "$work/song3.wav" || fail "quilltool song 3"
 "$tool" asset skin1 --out "$work/skin1.png" || fail "quilltool asset skin1"
 
 shot() { xwd -root -silent | convert xwd:- "$1"; }
-pixel() {
-    xwd -root -silent | convert xwd:- -crop "1x1+$1+$2" -depth 8 \
-        -format '%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]' info:
-}
-in_intro() {
-    local r g b
-    read -r r g b < <(pixel 400 1)
-    [ "$r" -lt 16 ] && [ "$g" -lt 16 ] && [ "$b" -gt 128 ]
-}
-# The reader shows the first skin's panel under the QUILLMARK logo, which the intro never shows.
+# The bars stand in x 158..636; rows 135..147 are theirs alone (the ticker ends above).
 bars_region() { convert "$1" -crop 479x13+158+135 +repage -depth 8 rgb:- | md5sum | cut -c1-32; }
 skin_bars=$(bars_region "$work/skin1.png")
 

@@ -4,37 +4,10 @@
 # Escape or the left button held since before the start keeps the screen black until released.
 # Without any display the program ends at once with status -1.
 # Usage: program_flow.sh PROGRAM DEPTH
-set -u
 program=$1
 depth=$2
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-holder_pid=""
-
-cleanup() {
-    [ -n "$holder_pid" ] && kill "$holder_pid" 2>/dev/null
-    [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-# Xvfb picks a free display number itself, so several runs can share a machine.
-Xvfb -displayfd 3 -screen 0 "800x600x$depth" -br -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$work/display")"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
-
-export SDL_AUDIODRIVER=disk
-export SDL_DISKAUDIOFILE="$work/audio.raw"
+source "$(dirname "$0")/lib.sh"
+start_screen "$depth"
 
 # Starts the program and waits for its window, without waiting for the intro.
 launch_program() {
@@ -56,19 +29,6 @@ launch_program() {
 start_program() {
     launch_program
     wait_for_intro
-}
-
-# The screen's colour at (x, y) as three 0..255 values.
-pixel() {
-    xwd -root -silent | convert xwd:- -crop "1x1+$1+$2" -depth 8 \
-        -format '%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]' info:
-}
-
-# The intro loop draws a blue gradient at the top, which the noise bands never keep for long.
-in_intro() {
-    local r g b
-    read -r r g b < <(pixel 400 1)
-    [ "$r" -lt 16 ] && [ "$g" -lt 16 ] && [ "$b" -gt 128 ]
 }
 
 # The shown window, if any. The video layer may replace its first window while setting up.

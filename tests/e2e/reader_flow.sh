@@ -4,36 +4,11 @@
 # every menu entry of both menus, the menu switch, RULES and HELP, the two skins, wheel and drag
 # scrolling of the long page, and QUIT ending the program with status 0.
 # Usage: reader_flow.sh PROGRAM QUILLTOOL DEPTH
-set -u
 program=$1
 tool=$2
 depth=$3
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-
-cleanup() {
-    [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    [ -n "${KEEP_SHOTS:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    [ -n "${KEEP_SHOTS:-}" ] && echo "pictures in $work"
-    exit 1
-}
-
-# Xvfb picks a free display number itself, so several runs can share a machine.
-Xvfb -displayfd 3 -screen 0 "800x600x$depth" -br -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$work/display")"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
-export SDL_AUDIODRIVER=disk
-export SDL_DISKAUDIOFILE="$work/audio.raw"
+source "$(dirname "$0")/lib.sh"
+start_screen "$depth"
 
 # ---- Pictures --------------------------------------------------------------------------------
 
@@ -186,13 +161,6 @@ wheel_down() {
     sleep 0.15
     wheel=$((wheel - 1))
     script_frame $PARK_X $PARK_Y 0 "*3"
-}
-
-in_intro() {
-    local r g b
-    read -r r g b < <(xwd -root -silent | convert xwd:- -crop 1x1+400+1 -depth 8 \
-        -format '%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]' info:)
-    [ "$r" -lt 16 ] && [ "$g" -lt 16 ] && [ "$b" -gt 128 ]
 }
 
 start_reader() {

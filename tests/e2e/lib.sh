@@ -1,0 +1,50 @@
+# What the end-to-end scripts share: a private virtual screen with the disk audio driver, failing
+# with one line, and reading the screen. Sourced; the script sets `program` first.
+#   start_screen DEPTH   Xvfb at 800 x 600 x DEPTH in a fresh $work, removed again at exit
+#                        (kept, with its pictures, when KEEP_SHOTS is set); sound goes to
+#                        $work/audio.raw. $app_pid and $holder_pid are killed at exit if set.
+set -u
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+holder_pid=""
+
+cleanup() {
+    [ -n "$holder_pid" ] && kill "$holder_pid" 2>/dev/null
+    [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    [ -n "${KEEP_SHOTS:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    [ -n "${KEEP_SHOTS:-}" ] && echo "pictures in $work"
+    exit 1
+}
+
+start_screen() {
+    # Xvfb picks a free display number itself, so several runs can share a machine.
+    Xvfb -displayfd 3 -screen 0 "800x600x$1" -br -nolisten tcp 3>"$work/display" \
+        >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+    export SDL_AUDIODRIVER=disk
+    export SDL_DISKAUDIOFILE="$work/audio.raw"
+}
+
+# The screen's colour at (x, y) as three 0..255 values.
+pixel() {
+    xwd -root -silent | convert xwd:- -crop "1x1+$1+$2" -depth 8 \
+        -format '%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]' info:
+}
+
+# The intro loop draws a blue gradient at the top, which the noise bands never keep for long.
+in_intro() {
+    local r g b
+    read -r r g b < <(pixel 400 1)
+    [ "$r" -lt 16 ] && [ "$g" -lt 16 ] && [ "$b" -gt 128 ]
+}
