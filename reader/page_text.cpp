@@ -3,6 +3,8 @@
 // too. Main thread only.
 #include "reader/page_text.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -228,12 +230,17 @@ void drawGlyphOpaque(int code, int x, int y, int face, int colour) {
     if (x < 0 || x + CELL_WIDTH > gfx::FRAME_WIDTH) return;
     const uint32_t* pixels = resolvedGlyph(code, face, colour);
     uint32_t* frame = gfx::framePixels();
-    for (int i = 0; i < CELL_HEIGHT; ++i) {
-        if (y + i < TEXT_CLIP_TOP || y + i > TEXT_CLIP_BOTTOM) continue;
-        // A fixed count, so the nine stores are inlined rather than a library copy per row.
+    const int first = std::max(TEXT_CLIP_TOP - y, 0);
+    const int last = std::min(TEXT_CLIP_BOTTOM - y, CELL_HEIGHT - 1);
+    for (int i = first; i <= last; ++i) {
+        // Nine words a row: two groups of four and one.
         uint32_t* out = frame + (y + i) * gfx::FRAME_WIDTH + x;
         const uint32_t* in = pixels + i * CELL_WIDTH;
-        for (int j = 0; j < CELL_WIDTH; ++j) out[j] = in[j];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4)));
+        out[8] = in[8];
     }
 }
 
