@@ -171,6 +171,22 @@ bool crossBoundary(MixVoice& v, const XmSample& s) {
     return false;
 }
 
+// Moves a silent voice inside a forward loop on by `frames` frames at once: pass by pass, each
+// crossing of the end takes whole loop lengths off and lands inside the loop, so where the voice
+// ends is the one point of the loop that is a whole number of loop lengths from its plain sum.
+// False (nothing done) for other loops, or a position outside the loop.
+bool skipForwardLoop(MixVoice& v, const XmSample& s, int frames) {
+    const uint64_t start = uint64_t{s.loopStart} << 32;
+    const uint64_t length = uint64_t{s.loopLength} << 32;
+    // Loops of 2^24 samples or more are left to the passes, which treat such distances as far.
+    if (s.loopType != XM_LOOP_FORWARD || v.direction != 1 || length == 0 ||
+        length >= FAR_DISTANCE || v.position < start || v.position - start >= length)
+        return false;
+    const uint64_t travelled = v.position - start + v.step * static_cast<uint64_t>(frames);
+    v.position = start + travelled % length;
+    return true;
+}
+
 void mixVoice(MixVoice& v, float* destination, int frames) {
     int done = 0;
     while (done < frames && v.sample) {
@@ -202,6 +218,7 @@ void mixVoice(MixVoice& v, float* destination, int frames) {
         if (!ramp && v.leftTarget == 0 && v.rightTarget == 0) {
             // Silent: adding its zeros would leave every sum as it is, so only the position moves
             // on, by the same wrapping arithmetic as r single steps.
+            if (skipForwardLoop(v, s, frames - done)) return;
             const uint64_t distanceMoved = v.step * static_cast<uint64_t>(r);
             v.position = backward ? v.position - distanceMoved : v.position + distanceMoved;
         } else if (!ramp) {

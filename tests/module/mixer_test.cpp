@@ -278,6 +278,7 @@ TEST(XmMixVoices, SilentVoiceMovesOnExactlyAsASoundingOne) {
     };
     const Case cases[] = {{XM_LOOP_FORWARD, 0.37, 3.5, 884}, {XM_LOOP_FORWARD, 7.9, 50, 13},
                           {XM_LOOP_PINGPONG, 1.0, 3.5, 884}, {XM_LOOP_PINGPONG, 3.3, 90, 7},
+                          {XM_LOOP_FORWARD, 1.3, 120, 884},  {XM_LOOP_FORWARD, 59.5, 41, 3},
                           {XM_LOOP_NONE, 0.8, 3.5, 100},     {XM_LOOP_NONE, 2.5, 140, 884}};
     for (const Case& c : cases) {
         const XmSample s = makeSample(ramp(150, 300), c.loopType, 40, 60);
