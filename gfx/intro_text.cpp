@@ -60,6 +60,16 @@ uint32_t glyphRow(const ScrollerFont& f, int32_t g, int32_t r) {
     return static_cast<uint32_t>((words[0] | uint64_t{words[1]} << 32) >> g % 32);
 }
 
+// Writes colour to frame[base + b] for every bit b set in columns, a run of neighbours at a time.
+void fillRuns(uint32_t* frame, int32_t base, uint64_t columns, uint32_t colour) {
+    while (columns != 0) {
+        const int first = std::countr_zero(columns);
+        const int count = std::countr_one(columns >> first);
+        std::fill_n(frame + base + first, count, colour);
+        columns &= ~(((uint64_t{1} << count) - 1) << first);
+    }
+}
+
 // Writes colourOf(r) r rows below `top` for every bit r set in `rows`, lowest row first.
 template <typename ColourOf>
 void plotRows(uint32_t* top, uint32_t rows, ColourOf colourOf) {
@@ -193,12 +203,10 @@ void DrawTitleGlyph(int32_t g, int32_t x, int32_t y) {
         const uint64_t shadow = uint64_t{glyphRow(f, g, row - 1) & shadowed} << 2;
         const uint64_t highlight = glyphRow(f, g, row + 1) & drawn;
         const uint64_t face = uint64_t{glyphRow(f, g, row) & drawn} << 1;
-        const uint32_t faceColour = gradient[y + row];
         const int32_t base = (y + row) * FRAME_WIDTH + x - 1;
-        for (uint64_t m = shadow | highlight | face; m != 0; m &= m - 1) {
-            const int b = std::countr_zero(m);
-            frame[base + b] = face >> b & 1 ? faceColour : highlight >> b & 1 ? HIGHLIGHT : SHADOW;
-        }
+        fillRuns(frame, base, face, gradient[y + row]);
+        fillRuns(frame, base, highlight & ~face, HIGHLIGHT);
+        fillRuns(frame, base, shadow & ~(face | highlight), SHADOW);
     }
 }
 
