@@ -73,16 +73,20 @@ bool renderWav(XmSong* song, long frames, std::FILE* f) {
     bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size();
     MixRing ring;
     XmStartRing(ring, song);
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes(XM_BLOCK_FRAMES * 4);
     for (long done = 0; ok && done < frames; done += XM_BLOCK_FRAMES) {
         const int block = ring.nextBlock;
         XmMixBlock(ring);
         const int16_t* first =
             ring.output.data() + static_cast<size_t>(block) * XM_BLOCK_FRAMES * 2;
         const long samples = std::min<long>(XM_BLOCK_FRAMES, frames - done) * 2;
-        bytes.clear();
-        for (long i = 0; i < samples; ++i) putLE(bytes, static_cast<uint16_t>(first[i]), 2);
-        ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        for (long i = 0; i < samples; ++i) {
+            const auto word = static_cast<uint16_t>(first[i]);
+            bytes[2 * i] = static_cast<uint8_t>(word);
+            bytes[2 * i + 1] = static_cast<uint8_t>(word >> 8);
+        }
+        ok = std::fwrite(bytes.data(), 1, static_cast<size_t>(samples) * 2, f) ==
+             static_cast<size_t>(samples) * 2;
     }
     return ok;
 }
@@ -137,6 +141,9 @@ int runSong(int argc, char** argv) {
     XmSong* song = XmLoadSongFromMemory(module, static_cast<int32_t>(length));
     if (!song) return fail(std::string(source) + " is not a loadable XM module");
     std::FILE* f = std::fopen(out, "wb");
+    // Large writes: a 60 s song is 10.6 MB, which small stdio buffers split into thousands.
+    std::vector<char> buffer(size_t{1} << 18);
+    if (f) std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
     bool ok = f && renderWav(song, std::lround(seconds * XM_OUTPUT_RATE), f);
     ok = f && std::fclose(f) == 0 && ok;
     XmFreeSong(song);
