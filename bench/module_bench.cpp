@@ -1,15 +1,19 @@
 // Mixing one 884-frame block (about 20 ms of sound) of a 32-channel song, ticks included, as a
 // ratio of the block's own playing time: the counter "x_realtime" is the share of real time the
-// output thread spends mixing. Switching to song 1 (stop, release, load, pre-fill of the ring) as
-// a ratio of its 20 ms goal, and the output thread's processor time while song 1 plays on a
-// simulated device paced at real time, as a share of one core.
+// output thread spends mixing. A whole 60 s render per song, as seconds of sound per second of
+// CPU. Switching to song 1 (stop, release, load, pre-fill of the ring) as a ratio of its 20 ms
+// goal, and the output thread's processor time while song 1 plays on a simulated device paced at
+// real time, as a share of one core.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
+#include <vector>
 
+#include "assets/songs/embedded_songs.h"
 #include "module/memory_file.h"
 #include "module/mixer.h"
 #include "module/output.h"
@@ -20,6 +24,12 @@
 namespace {
 
 constexpr double BLOCK_SECONDS = double(XM_BLOCK_FRAMES) / XM_OUTPUT_RATE;
+
+double cpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
 
 void BM_MixBlock32Channels(benchmark::State& state) {
     const std::vector<uint8_t> file = xmWrite(xmWideSong());
@@ -44,6 +54,39 @@ void BM_MixBlock32Channels(benchmark::State& state) {
 }
 BENCHMARK(BM_MixBlock32Channels)->Unit(benchmark::kMicrosecond);
 
+constexpr double RENDER_SECONDS = 60;
+
+// The first 60 s of a song mixed block by block as the output ring would (ticks included), in the
+// thread's CPU time; the counter "x_realtime" is seconds of sound per second of CPU. Argument 0 is
+// the 32-channel fixture song, 1..4 the embedded songs.
+void BM_Render60Seconds(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<uint8_t> fixture = n == 0 ? xmWrite(xmWideSong()) : std::vector<uint8_t>{};
+    const uint8_t* module = n == 0 ? fixture.data() : assets::songModule(n);
+    const uint32_t length =
+        n == 0 ? static_cast<uint32_t>(fixture.size()) : assets::songModuleLength(n);
+    XmSong* song = XmLoadSongFromMemory(module, static_cast<int32_t>(length));
+    if (!song) {
+        state.SkipWithError("song did not load");
+        return;
+    }
+    const auto blocks =
+        static_cast<long>(std::ceil(RENDER_SECONDS * XM_OUTPUT_RATE / XM_BLOCK_FRAMES));
+    MixRing ring;
+    double total = 0;
+    for (auto _ : state) {
+        const double t0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        XmStartRing(ring, song);
+        for (long b = 0; b < blocks; ++b) XmMixBlock(ring);
+        benchmark::DoNotOptimize(ring.output.data());
+        total += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0;
+    }
+    state.counters["x_realtime"] =
+        blocks * BLOCK_SECONDS * static_cast<double>(state.iterations()) / total;
+    XmFreeSong(song);
+}
+BENCHMARK(BM_Render60Seconds)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
 constexpr double SWITCH_GOAL_SECONDS = 0.020;
 
 // Without the output thread the stop has nothing to wait for: this is the switch's own work.
@@ -62,12 +105,6 @@ void BM_PlayModuleSong1(benchmark::State& state) {
     platform::waveOutSetSimulated(false);
 }
 BENCHMARK(BM_PlayModuleSong1)->Unit(benchmark::kMillisecond);
-
-double cpuSeconds(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-}
 
 // The device is advanced by the time that has passed, every 5 ms, on this thread; what the process
 // spends beyond this thread is the output thread's (the simulated device's completion thread only

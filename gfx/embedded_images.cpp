@@ -104,6 +104,20 @@ void PrepareScrollerFont() {
     for (int i = 0; i < SCROLLER_WIDTH * SCROLLER_HEIGHT; ++i) state.scroller.indices[i] = image[i];
     const uint8_t* palette = image + SCROLLER_WIDTH * SCROLLER_HEIGHT;
     for (int i = 0; i < 256; ++i) state.scroller.palette[i] = paletteWord(palette + i * 3);
+    for (int column = 0; column < SCROLLER_WIDTH; ++column) {
+        uint32_t rows = 0;
+        for (int row = 0; row < SCROLLER_HEIGHT; ++row)
+            if (scrollerPixelSet(state.scroller, column, row)) rows |= uint32_t{1} << row;
+        state.scroller.columnRows[column] = rows;
+    }
+    for (int row = 0; row < SCROLLER_HEIGHT; ++row)
+        for (int word = 0; word <= SCROLLER_WIDTH / 32; ++word) {
+            uint32_t columns = 0;
+            for (int bit = 0; bit < 32 && word * 32 + bit < SCROLLER_WIDTH; ++bit)
+                if (state.scroller.columnRows[word * 32 + bit] >> row & 1)
+                    columns |= uint32_t{1} << bit;
+            state.scroller.rowColumns[row][word] = columns;
+        }
 }
 
 }  // namespace gfx

@@ -24,9 +24,13 @@ struct ButtonTable {
 };
 
 // The scroller font widened: one index per pixel (1888 x 32, row-major) and 256 palette words.
+// The intro draws from the set pixels gathered as bits: per column, bit r for row r; and per row,
+// bit c % 32 of word c / 32 for column c, with a zero word after the last.
 struct ScrollerFont {
     int32_t indices[SCROLLER_WIDTH * SCROLLER_HEIGHT]{};
     uint32_t palette[256]{};
+    uint32_t columnRows[SCROLLER_WIDTH]{};
+    uint32_t rowColumns[SCROLLER_HEIGHT][SCROLLER_WIDTH / 32 + 1]{};
 };
 
 ButtonTable& buttonTable();
@@ -57,7 +61,8 @@ void BuildPointerImages();
 // Loads the ten buttons' rectangles per skin, states and glow levels.
 void LoadButtonTable();
 
-// Widens the scroller font's index bytes and palette for the intro's text layer.
+// Widens the scroller font's index bytes and palette for the intro's text layer, and gathers its
+// set pixels into the column and row bits.
 void PrepareScrollerFont();
 
 }  // namespace gfx

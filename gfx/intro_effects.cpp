@@ -58,6 +58,30 @@ void plotStar(int32_t px, int32_t py, uint32_t core, uint32_t rim) {
     plot(px + 1, py + 2, rim);
 }
 
+// The colour each frame row gets from the bars drawn so far, and whether any bar covers it.
+struct BarRows {
+    uint32_t colour[FRAME_HEIGHT]{};
+    bool covered[FRAME_HEIGHT]{};
+};
+
+// A bar's blue level rises by `step` for half its rows and falls back to 0.
+void markBarRows(int32_t step, int32_t top, BarRows& rows) {
+    int32_t level = 0;
+    for (int32_t r = 0; r < BAR_ROWS; ++r) {
+        level += r < BAR_ROWS / 2 ? step : -step;
+        // The bars' own tops keep them below row 275; the upper test guards other callers.
+        if (top + r >= 0 && top + r < FRAME_HEIGHT) {
+            rows.colour[top + r] = static_cast<uint32_t>(level);
+            rows.covered[top + r] = true;
+        }
+    }
+}
+
+void fillBarRows(const BarRows& rows) {
+    for (int32_t row = 0; row < FRAME_HEIGHT; ++row)
+        if (rows.covered[row]) fillRows(row, 1, rows.colour[row]);
+}
+
 uint32_t randomChannel() {
     return static_cast<uint32_t>(rounded(platform::random() * 255));
 }
@@ -95,23 +119,22 @@ void ClearIntroFrame() {
 }
 
 void DrawRasterBars() {
+    // Later bars cover earlier ones, so each row is filled once, with the last bar's level there.
+    BarRows rows;
     const double phase = app::shellState().introPhase;
     for (int32_t i = 1; i <= BAR_PAIRS; ++i) {
         // Degree-like phase units, with pi taken as 3.14.
         double s = std::sin((4 * i + phase) * 3.14 / 90);
-        DrawRasterBar(2 * i, rounded(s * 100 + 375));
-        DrawRasterBar(i, rounded(s * -80 + 595));
+        markBarRows(2 * i, rounded(s * 100 + 375), rows);
+        markBarRows(i, rounded(s * -80 + 595), rows);
     }
+    fillBarRows(rows);
 }
 
 void DrawRasterBar(int32_t step, int32_t top) {
-    int32_t level = 0;
-    for (int32_t r = 0; r < BAR_ROWS; ++r) {
-        level += r < BAR_ROWS / 2 ? step : -step;
-        // The bars' own tops keep them below row 275; the upper test guards other callers.
-        if (top + r >= 0 && top + r < FRAME_HEIGHT)
-            fillRows(top + r, 1, static_cast<uint32_t>(level));
-    }
+    BarRows rows;
+    markBarRows(step, top, rows);
+    fillBarRows(rows);
 }
 
 void DrawStars() {

@@ -4,6 +4,7 @@
 #include "gfx/intro_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 
@@ -46,8 +47,36 @@ uint32_t colourWord(int32_t red, int32_t green, int32_t blue) {
            static_cast<uint32_t>(blue);
 }
 
-void plot(int32_t x, int32_t y, uint32_t colour) {
-    framePixels()[y * FRAME_WIDTH + x] = colour;
+// Glyph columns first..last - 1 (clamped to 0..32) as bits.
+uint32_t columnsFromTo(int32_t first, int32_t last) {
+    const auto upTo = [](int32_t n) { return (uint64_t{1} << std::clamp(n, 0, GLYPH)) - 1; };
+    return static_cast<uint32_t>(upTo(last) & ~upTo(first));
+}
+
+// Row r of the glyph at font column g, bit j for column g + j; rows outside the glyph are empty.
+uint32_t glyphRow(const ScrollerFont& f, int32_t g, int32_t r) {
+    if (r < 0 || r >= GLYPH) return 0;
+    const uint32_t* words = f.rowColumns[r] + g / 32;
+    return static_cast<uint32_t>((words[0] | uint64_t{words[1]} << 32) >> g % 32);
+}
+
+// Writes colour to frame[base + b] for every bit b set in columns, a run of neighbours at a time.
+void fillRuns(uint32_t* frame, int32_t base, uint64_t columns, uint32_t colour) {
+    while (columns != 0) {
+        const int first = std::countr_zero(columns);
+        const int count = std::countr_one(columns >> first);
+        std::fill_n(frame + base + first, count, colour);
+        columns &= ~(((uint64_t{1} << count) - 1) << first);
+    }
+}
+
+// Writes colourOf(r) r rows below `top` for every bit r set in `rows`, lowest row first.
+template <typename ColourOf>
+void plotRows(uint32_t* top, uint32_t rows, ColourOf colourOf) {
+    for (; rows != 0; rows &= rows - 1) {
+        const int r = std::countr_zero(rows);
+        top[r * FRAME_WIDTH] = colourOf(r);
+    }
 }
 
 // Glyph offset of a character: (code - 32) * 32 after upper-casing, or -1 where the font has none.
@@ -58,12 +87,19 @@ int32_t glyphOffset(unsigned char c) {
 }
 
 void fillWaveColumns(double t) {
-    for (int k = 0; k < WAVE_COLUMNS; ++k) {
-        int m = (k + 1) / 2;  // neighbouring columns share a step, which halves the wave's detail
+    // Neighbouring columns share a step, which halves the wave's detail: column k takes step
+    // (k + 1) / 2.
+    constexpr int STEPS = WAVE_COLUMNS / 2 + 1;
+    int32_t waveTop[STEPS], reflectionTop[STEPS];
+    for (int m = 0; m < STEPS; ++m) {
         double a = std::sin((m - 2.5 * t) * WAVE_R * 1.5);
         double b = std::sin((m - 4 * t) * WAVE_R);
-        state.tables.WaveTop[k] = rounded(a * 100 + b * 73 + 310);
-        state.tables.ReflectionTop[k] = rounded(592 - (a * 30 + b * 48));
+        waveTop[m] = rounded(a * 100 + b * 73 + 310);
+        reflectionTop[m] = rounded(592 - (a * 30 + b * 48));
+    }
+    for (int k = 0; k < WAVE_COLUMNS; ++k) {
+        state.tables.WaveTop[k] = waveTop[(k + 1) / 2];
+        state.tables.ReflectionTop[k] = reflectionTop[(k + 1) / 2];
     }
 }
 
@@ -77,18 +113,40 @@ int32_t reflectionLevel(double u, double fade) {
     return static_cast<int32_t>(std::floor((std::sin(u * WAVE_Q * 0.25) * 50 + 100) * fade));
 }
 
-void fillGradientRows(double t) {
+// The face and reflection gradients do not move with the phase: they are worked out once.
+struct FixedGradients {
+    uint32_t face[GRADIENT_TABLE_ROWS]{};
+    uint32_t reflection[GRADIENT_TABLE_ROWS]{};
+};
+
+FixedGradients makeFixedGradients() {
+    FixedGradients g;
     double fade = 1.0;
     for (int k = 0; k < GRADIENT_TABLE_ROWS; ++k) {
-        state.tables.TitleGradient[k] =
-            colourWord(titleLevel(k + t), titleLevel(k + 20 + t), titleLevel(k + 40 + t));
-        state.tables.FaceGradient[k] =
-            colourWord(faceLevel(k), faceLevel(k + 50), faceLevel(k + 100));
-        state.tables.ReflectionGradient[k] =
-            colourWord(reflectionLevel(-10 - k, fade), reflectionLevel(-90 - k, fade),
-                       reflectionLevel(-170 - k, fade));
+        g.face[k] = colourWord(faceLevel(k), faceLevel(k + 50), faceLevel(k + 100));
+        g.reflection[k] = colourWord(reflectionLevel(-10 - k, fade), reflectionLevel(-90 - k, fade),
+                                     reflectionLevel(-170 - k, fade));
         if (k > FADE_FROM_ROW) fade = std::max(fade - FADE_STEP, 0.0);
     }
+    return g;
+}
+
+const FixedGradients& fixedGradients() {
+    static const FixedGradients gradients = makeFixedGradients();
+    return gradients;
+}
+
+void fillGradientRows(double t) {
+    // Green and blue read the red level 20 and 40 rows further on.
+    constexpr int SPREAD = 40;
+    int32_t level[GRADIENT_TABLE_ROWS + SPREAD];
+    for (int k = 0; k < GRADIENT_TABLE_ROWS + SPREAD; ++k) level[k] = titleLevel(k + t);
+    for (int k = 0; k < GRADIENT_TABLE_ROWS; ++k)
+        state.tables.TitleGradient[k] = colourWord(level[k], level[k + 20], level[k + SPREAD]);
+    const FixedGradients& fixed = fixedGradients();
+    std::copy(std::begin(fixed.face), std::end(fixed.face), state.tables.FaceGradient);
+    std::copy(std::begin(fixed.reflection), std::end(fixed.reflection),
+              state.tables.ReflectionGradient);
 }
 
 }  // namespace
@@ -135,16 +193,21 @@ void DrawTitleGlyph(int32_t g, int32_t x, int32_t y) {
     const int32_t last = std::min(GLYPH, FRAME_WIDTH - x);  // one past the last column drawn
     // The shadow of column 799 would land on column 800, which the frame does not have.
     const int32_t lastShadow = std::min(last, FRAME_WIDTH - 1 - x);
-    for (int32_t j = first; j < lastShadow; ++j)
-        for (int32_t r = 0; r < GLYPH; ++r)
-            if (scrollerPixelSet(f, g + j, r)) plot(x + j + 1, y + r + 1, SHADOW);
-    for (int32_t j = first; j < last; ++j)
-        for (int32_t r = 0; r < GLYPH; ++r)
-            if (scrollerPixelSet(f, g + j, r)) plot(x + j - 1, y + r - 1, HIGHLIGHT);
-    for (int32_t j = first; j < last; ++j)
-        for (int32_t r = 0; r < GLYPH; ++r)
-            if (scrollerPixelSet(f, g + j, r))
-                plot(x + j, y + r, state.tables.TitleGradient[y + r]);
+    const uint32_t drawn = columnsFromTo(first, last), shadowed = columnsFromTo(first, lastShadow);
+    const uint32_t* gradient = state.tables.TitleGradient;
+    uint32_t* frame = framePixels();
+    // The shadow (one row down and one column right), the highlight (one up and one left) and the
+    // face drawn in that order leave each pixel the colour of the last that covers it, so every
+    // frame row is written once. Bit b stands for column x - 1 + b.
+    for (int32_t row = -1; row <= GLYPH; ++row) {
+        const uint64_t shadow = uint64_t{glyphRow(f, g, row - 1) & shadowed} << 2;
+        const uint64_t highlight = glyphRow(f, g, row + 1) & drawn;
+        const uint64_t face = uint64_t{glyphRow(f, g, row) & drawn} << 1;
+        const int32_t base = (y + row) * FRAME_WIDTH + x - 1;
+        fillRuns(frame, base, face, gradient[y + row]);
+        fillRuns(frame, base, highlight & ~face, HIGHLIGHT);
+        fillRuns(frame, base, shadow & ~(face | highlight), SHADOW);
+    }
 }
 
 void DrawScroller() {
@@ -177,8 +240,9 @@ void DrawScrollerText(std::string_view text, int32_t x) {
 }
 
 void DrawWaveGlyph(int32_t g, int32_t x) {
-    const ScrollerFont& f = scrollerFont();
+    const uint32_t* rows = scrollerFont().columnRows + g;
     const WaveTables& t = state.tables;
+    uint32_t* frame = framePixels();
     const int32_t first = std::max(0, 1 - x);
     const int32_t last = std::min(GLYPH, FRAME_WIDTH - 1 - x);  // columns up to 798
     // Reflection: the glyph upside down, three passes offset by 20 rows in the gradient.
@@ -186,21 +250,31 @@ void DrawWaveGlyph(int32_t g, int32_t x) {
     const int32_t shifts[3] = {1, -1, 0};
     for (int pass = 0; pass < 3; ++pass)
         for (int32_t j = first; j < last; ++j) {
-            int32_t c = x + j, yb = t.ReflectionTop[c];
-            for (int32_t r = 0; r < GLYPH && yb + r <= REFLECTION_LAST_ROW; ++r)
-                if (scrollerPixelSet(f, g + j, GLYPH - 1 - r))
-                    plot(c + shifts[pass], yb + r + shifts[pass],
-                         t.ReflectionGradient[yb + r + offsets[pass]]);
+            const int32_t c = x + j, yb = t.ReflectionTop[c];
+            // Glyph row q lands on row yb + 31 - q, drawn only down to REFLECTION_LAST_ROW.
+            const int32_t lowestRow = std::max(0, yb + GLYPH - 1 - REFLECTION_LAST_ROW);
+            if (lowestRow >= GLYPH) continue;
+            const uint32_t shown = rows[j] >> lowestRow << lowestRow;
+            const int32_t bottom = yb + GLYPH - 1;
+            const int32_t pixel = (bottom + shifts[pass]) * FRAME_WIDTH + c + shifts[pass];
+            for (uint32_t m = shown; m != 0; m &= m - 1) {
+                const int q = std::countr_zero(m);
+                frame[pixel - q * FRAME_WIDTH] = t.ReflectionGradient[bottom - q + offsets[pass]];
+            }
         }
     // Upright: shadow, highlight, then the face.
     const uint32_t fixed[2] = {SHADOW, HIGHLIGHT};
     for (int pass = 0; pass < 3; ++pass)
         for (int32_t j = first; j < last; ++j) {
-            int32_t c = x + j, yt = t.WaveTop[c];
-            for (int32_t r = 0; r < GLYPH; ++r)
-                if (scrollerPixelSet(f, g + j, r))
-                    plot(c + shifts[pass], yt + r + shifts[pass],
-                         pass < 2 ? fixed[pass] : t.FaceGradient[yt + r]);
+            const int32_t c = x + j, yt = t.WaveTop[c];
+            uint32_t* top = frame + (yt + shifts[pass]) * FRAME_WIDTH + c + shifts[pass];
+            if (pass < 2) {
+                const uint32_t colour = fixed[pass];
+                plotRows(top, rows[j], [colour](int) { return colour; });
+            } else {
+                const uint32_t* gradient = t.FaceGradient + yt;
+                plotRows(top, rows[j], [gradient](int r) { return gradient[r]; });
+            }
         }
 }
 

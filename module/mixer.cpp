@@ -3,8 +3,11 @@
 // converted to 16 bits once per block. Runs on the thread that mixes.
 #include "module/mixer.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -68,10 +71,53 @@ bool chooseRamp(MixVoice& v, float& incLeft, float& incRight) {
     return true;
 }
 
+// The sample pair a frame interpolates between, as one word: data[i] low, data[i + 1] high.
+int32_t samplePair(const int16_t* data, uint64_t position) {
+    int32_t pair;
+    std::memcpy(&pair, data + (position >> 32), sizeof pair);
+    return pair;
+}
+
 template <bool BACKWARD>
 uint64_t mixPlain(const int16_t* data, uint64_t pos, uint64_t step, float gl, float gr, float* out,
                   int frames) {
-    for (int k = 0; k < frames; ++k) {
+    // Four frames at a time with the same values, products and sums as one frame at a time (the
+    // sample difference is exact either way; multiplies and adds are rounded separately, and each
+    // frame's sides are added to what the earlier voices left there). The fractions come from the
+    // positions' low words, which move on by the step's low word modulo 2^32.
+    const __m128 gains = _mm_setr_ps(gl, gr, gl, gr);
+    const __m128 toFraction = _mm_set1_ps(1.0f / 2147483648.0f);
+    // Unsigned, so that the low words wrap as the positions' do.
+    const uint32_t stepLow =
+        BACKWARD ? 0u - static_cast<uint32_t>(step) : static_cast<uint32_t>(step);
+    const auto posLow = static_cast<uint32_t>(pos);
+    __m128i low = _mm_setr_epi32(
+        static_cast<int32_t>(posLow), static_cast<int32_t>(posLow + stepLow),
+        static_cast<int32_t>(posLow + 2 * stepLow), static_cast<int32_t>(posLow + 3 * stepLow));
+    const __m128i lowStep = _mm_set1_epi32(static_cast<int32_t>(4 * stepLow));
+    int k = 0;
+    for (; k + 4 <= frames; k += 4) {
+        const int32_t p0 = samplePair(data, pos);
+        pos = BACKWARD ? pos - step : pos + step;
+        const int32_t p1 = samplePair(data, pos);
+        pos = BACKWARD ? pos - step : pos + step;
+        const int32_t p2 = samplePair(data, pos);
+        pos = BACKWARD ? pos - step : pos + step;
+        const int32_t p3 = samplePair(data, pos);
+        pos = BACKWARD ? pos - step : pos + step;
+        const __m128i pairs = _mm_setr_epi32(p0, p1, p2, p3);
+        const __m128i a = _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16);
+        const __m128i b = _mm_srai_epi32(pairs, 16);
+        const __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(low, 1)), toFraction);
+        low = _mm_add_epi32(low, lowStep);
+        const __m128 va = _mm_cvtepi32_ps(a);
+        const __m128 s = _mm_add_ps(va, _mm_mul_ps(t, _mm_cvtepi32_ps(_mm_sub_epi32(b, a))));
+        float* o = out + 2 * k;
+        _mm_storeu_ps(o, _mm_add_ps(_mm_loadu_ps(o), _mm_mul_ps(_mm_unpacklo_ps(s, s), gains)));
+        _mm_storeu_ps(o + 4,
+                      _mm_add_ps(_mm_loadu_ps(o + 4), _mm_mul_ps(_mm_unpackhi_ps(s, s), gains)));
+    }
+    for (; k < frames; ++k) {
         const float s = interpolate(data, pos);
         out[2 * k] += s * gl;
         out[2 * k + 1] += s * gr;
@@ -125,6 +171,22 @@ bool crossBoundary(MixVoice& v, const XmSample& s) {
     return false;
 }
 
+// Moves a silent voice inside a forward loop on by `frames` frames at once: pass by pass, each
+// crossing of the end takes whole loop lengths off and lands inside the loop, so where the voice
+// ends is the one point of the loop that is a whole number of loop lengths from its plain sum.
+// False (nothing done) for other loops, or a position outside the loop.
+bool skipForwardLoop(MixVoice& v, const XmSample& s, int frames) {
+    const uint64_t start = uint64_t{s.loopStart} << 32;
+    const uint64_t length = uint64_t{s.loopLength} << 32;
+    // Loops of 2^24 samples or more are left to the passes, which treat such distances as far.
+    if (s.loopType != XM_LOOP_FORWARD || v.direction != 1 || length == 0 ||
+        length >= FAR_DISTANCE || v.position < start || v.position - start >= length)
+        return false;
+    const uint64_t travelled = v.position - start + v.step * static_cast<uint64_t>(frames);
+    v.position = start + travelled % length;
+    return true;
+}
+
 void mixVoice(MixVoice& v, float* destination, int frames) {
     int done = 0;
     while (done < frames && v.sample) {
@@ -153,17 +215,23 @@ void mixVoice(MixVoice& v, float* destination, int frames) {
         float* out = destination + 2 * done;
         const bool backward = v.direction == 2;
         const int16_t* data = s.data.data();
-        if (!ramp) {
+        if (!ramp && v.leftTarget == 0 && v.rightTarget == 0) {
+            // Silent: adding its zeros would leave every sum as it is, so only the position moves
+            // on, by the same wrapping arithmetic as r single steps.
+            if (skipForwardLoop(v, s, frames - done)) return;
+            const uint64_t distanceMoved = v.step * static_cast<uint64_t>(r);
+            v.position = backward ? v.position - distanceMoved : v.position + distanceMoved;
+        } else if (!ramp) {
             const float gl = v.leftTarget / 255.0f, gr = v.rightTarget / 255.0f;
             v.position = backward ? mixPlain<true>(data, v.position, v.step, gl, gr, out, r)
                                   : mixPlain<false>(data, v.position, v.step, gl, gr, out, r);
         } else {
             float gl = v.currentLeftGain / 256.0f / 255.0f;
             float gr = v.currentRightGain / 256.0f / 255.0f;
-            v.position = backward ? mixRamp<true>(data, v.position, v.step, gl, gr, incLeft,
-                                                  incRight, out, r)
-                                  : mixRamp<false>(data, v.position, v.step, gl, gr, incLeft,
-                                                   incRight, out, r);
+            v.position =
+                backward
+                    ? mixRamp<true>(data, v.position, v.step, gl, gr, incLeft, incRight, out, r)
+                    : mixRamp<false>(data, v.position, v.step, gl, gr, incLeft, incRight, out, r);
             v.currentLeftGain = static_cast<int32_t>(std::lround(gl * 255.0f * 256.0f));
             v.currentRightGain = static_cast<int32_t>(std::lround(gr * 255.0f * 256.0f));
             v.rampFramesLeft -= r;
@@ -220,7 +288,17 @@ void XmMixVoices(MixVoice* voices, int count, float* destination, int frames) {
 }
 
 void XmConvertSamples(const float* source, int16_t* destination, int count) {
-    for (int i = 0; i < count; ++i) {
+    // Clamped first so that no value reaches the conversion's out-of-range answer; the conversion
+    // rounds as lrint does in the default mode, and the pack saturates nothing further.
+    const __m128 low = _mm_set1_ps(-32768.0f), high = _mm_set1_ps(32767.0f);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128 first = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(source + i), low), high);
+        const __m128 second = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(source + i + 4), low), high);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i),
+                         _mm_packs_epi32(_mm_cvtps_epi32(first), _mm_cvtps_epi32(second)));
+    }
+    for (; i < count; ++i) {
         const float v = std::clamp(source[i], -32768.0f, 32767.0f);
         destination[i] = static_cast<int16_t>(std::lrint(v));  // default mode: ties to even
     }

@@ -1,5 +1,6 @@
 // quilltool song: renders an embedded XM song or an XM file offline to a 44100 Hz stereo 16-bit
 // WAV, through the player's own tick and block-mixing code (no audio device).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -48,8 +49,7 @@ void putLE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-bool writeWav(const char* path, const std::vector<int16_t>& samples) {
-    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+std::vector<uint8_t> wavHeader(uint32_t dataBytes) {
     std::vector<uint8_t> header;
     header.insert(header.end(), {'R', 'I', 'F', 'F'});
     putLE(header, 36 + dataBytes, 4);
@@ -63,30 +63,32 @@ bool writeWav(const char* path, const std::vector<int16_t>& samples) {
     putLE(header, 16, 2);
     header.insert(header.end(), {'d', 'a', 't', 'a'});
     putLE(header, dataBytes, 4);
-    std::vector<uint8_t> data;
-    data.reserve(dataBytes);
-    for (int16_t s : samples) putLE(data, static_cast<uint16_t>(s), 2);
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size() &&
-              std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    return std::fclose(f) == 0 && ok;
+    return header;
 }
 
-// Mixes whole blocks until `frames` frames exist, as the output ring would.
-std::vector<int16_t> render(XmSong* song, long frames) {
+// Mixes whole blocks, as the output ring would, and writes each as it comes: the header first,
+// its length known, then `frames` frames of samples, little-endian.
+bool renderWav(XmSong* song, long frames, std::FILE* f) {
+    const std::vector<uint8_t> header = wavHeader(static_cast<uint32_t>(frames * 4));
+    bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size();
     MixRing ring;
     XmStartRing(ring, song);
-    std::vector<int16_t> out;
-    out.reserve(static_cast<size_t>(frames) * 2 + XM_BLOCK_FRAMES * 2);
-    while (static_cast<long>(out.size()) < frames * 2) {
+    std::vector<uint8_t> bytes(XM_BLOCK_FRAMES * 4);
+    for (long done = 0; ok && done < frames; done += XM_BLOCK_FRAMES) {
         const int block = ring.nextBlock;
         XmMixBlock(ring);
-        const int16_t* first = ring.output.data() + static_cast<size_t>(block) * XM_BLOCK_FRAMES * 2;
-        out.insert(out.end(), first, first + XM_BLOCK_FRAMES * 2);
+        const int16_t* first =
+            ring.output.data() + static_cast<size_t>(block) * XM_BLOCK_FRAMES * 2;
+        const long samples = std::min<long>(XM_BLOCK_FRAMES, frames - done) * 2;
+        for (long i = 0; i < samples; ++i) {
+            const auto word = static_cast<uint16_t>(first[i]);
+            bytes[2 * i] = static_cast<uint8_t>(word);
+            bytes[2 * i + 1] = static_cast<uint8_t>(word >> 8);
+        }
+        ok = std::fwrite(bytes.data(), 1, static_cast<size_t>(samples) * 2, f) ==
+             static_cast<size_t>(samples) * 2;
     }
-    out.resize(static_cast<size_t>(frames) * 2);
-    return out;
+    return ok;
 }
 
 bool isSongNumber(const char* s) {
@@ -138,10 +140,14 @@ int runSong(int argc, char** argv) {
     }
     XmSong* song = XmLoadSongFromMemory(module, static_cast<int32_t>(length));
     if (!song) return fail(std::string(source) + " is not a loadable XM module");
-    const std::vector<int16_t> samples = render(song, std::lround(seconds * XM_OUTPUT_RATE));
+    std::FILE* f = std::fopen(out, "wb");
+    // Large writes: a 60 s song is 10.6 MB, which small stdio buffers split into thousands.
+    std::vector<char> buffer(size_t{1} << 18);
+    if (f) std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
+    bool ok = f && renderWav(song, std::lround(seconds * XM_OUTPUT_RATE), f);
+    ok = f && std::fclose(f) == 0 && ok;
     XmFreeSong(song);
-    if (!writeWav(out, samples)) return fail(std::string("cannot write ") + out);
-    return 0;
+    return ok ? 0 : fail(std::string("cannot write ") + out);
 }
 
 }  // namespace tools

@@ -102,6 +102,24 @@ Box glyphBox(int code) {
     return b;
 }
 
+// The intro draws from the column and row bits alone: each must say exactly which pixels are set.
+TEST(ScrollerFont, ColumnAndRowBitsHoldExactlyTheSetPixels) {
+    PrepareScrollerFont();
+    const ScrollerFont& font = scrollerFont();
+    int set = 0;
+    for (int column = 0; column < SCROLLER_WIDTH; ++column)
+        for (int row = 0; row < SCROLLER_HEIGHT; ++row) {
+            const bool want = scrollerPixelSet(font, column, row);
+            set += want;
+            ASSERT_EQ((font.columnRows[column] >> row & 1) != 0, want) << column << " " << row;
+            ASSERT_EQ((font.rowColumns[row][column / 32] >> column % 32 & 1) != 0, want)
+                << column << " " << row;
+        }
+    for (int row = 0; row < SCROLLER_HEIGHT; ++row)
+        EXPECT_EQ(font.rowColumns[row][SCROLLER_WIDTH / 32], 0u) << row;
+    EXPECT_GT(set, 0);
+}
+
 TEST(ScrollerFont, StoredAsMaskWithEmptyAndBoldGlyphs) {
     PrepareScrollerFont();
     const ScrollerFont& font = scrollerFont();

@@ -231,6 +231,71 @@ TEST(XmMixVoices, RetriggeredVoiceFadesToSilenceAndStays) {
     for (int f = 128; f < 400; ++f) ASSERT_EQ(left[f], 0.0f);
 }
 
+// Summing order and rounding are what a listener hears bit for bit: the voices' contributions,
+// frame by frame in voice order onto what is already there, equal the plain per-frame formula
+// exactly, whatever the frame count's remainder by four and in either direction.
+TEST(XmMixVoices, SteadyVoicesAddExactlyTheFrameByFrameFormula) {
+    const XmSample s = makeSample(ramp(3000, 300), XM_LOOP_PINGPONG, 0, 3000);
+    struct Case {
+        double step;
+        int frames;
+        int direction;
+    };
+    const Case cases[] = {{0.37, 101, 1}, {1.0, 64, 1}, {2.9, 7, 1}, {0.61, 203, 2}, {1.7, 33, 2}};
+    for (const Case& c : cases) {
+        MixVoice voices[2] = {steadyVoice(&s, fixed(1500.3), fixed(c.step), 200, 55),
+                              steadyVoice(&s, fixed(1200.8), fixed(c.step * 1.3), 17, 255)};
+        for (MixVoice& v : voices) v.direction = c.direction;
+        std::vector<float> got(2 * c.frames), want(2 * c.frames);
+        for (int i = 0; i < 2 * c.frames; ++i) got[i] = want[i] = 0.1f * static_cast<float>(i % 13);
+        for (const MixVoice& v : voices) {
+            uint64_t pos = v.position;
+            const float gl = v.leftTarget / 255.0f, gr = v.rightTarget / 255.0f;
+            for (int f = 0; f < c.frames; ++f) {
+                const int i = static_cast<int>(pos >> 32);
+                const float t = static_cast<float>(static_cast<uint32_t>(pos) >> 1) / 2147483648.0f;
+                const float a = s.data[i];
+                const float x = a + t * (s.data[i + 1] - a);
+                want[2 * f] += x * gl;
+                want[2 * f + 1] += x * gr;
+                pos = c.direction == 1 ? pos + v.step : pos - v.step;
+            }
+        }
+        XmMixVoices(voices, 2, got.data(), c.frames);
+        for (int i = 0; i < 2 * c.frames; ++i)
+            ASSERT_EQ(got[i], want[i]) << "step " << c.step << " value " << i;
+    }
+}
+
+// A voice at gain 0 (its ramp done) adds nothing, but moves on exactly as a voice that sounds:
+// same position, loop direction, and stop at the end of a sample without loop.
+TEST(XmMixVoices, SilentVoiceMovesOnExactlyAsASoundingOne) {
+    struct Case {
+        uint8_t loopType;
+        double step;
+        double start;
+        int chunk;
+    };
+    const Case cases[] = {{XM_LOOP_FORWARD, 0.37, 3.5, 884}, {XM_LOOP_FORWARD, 7.9, 50, 13},
+                          {XM_LOOP_PINGPONG, 1.0, 3.5, 884}, {XM_LOOP_PINGPONG, 3.3, 90, 7},
+                          {XM_LOOP_FORWARD, 1.3, 120, 884},  {XM_LOOP_FORWARD, 59.5, 41, 3},
+                          {XM_LOOP_NONE, 0.8, 3.5, 100},     {XM_LOOP_NONE, 2.5, 140, 884}};
+    for (const Case& c : cases) {
+        const XmSample s = makeSample(ramp(150, 300), c.loopType, 40, 60);
+        MixVoice silent = steadyVoice(&s, fixed(c.start), fixed(c.step), 0, 0);
+        MixVoice sounding = steadyVoice(&s, fixed(c.start), fixed(c.step), 1, 0);
+        std::vector<float> quiet(2 * c.chunk, -0.5f), heard(2 * c.chunk, 0.0f);
+        for (int call = 0; call < 5; ++call) {
+            XmMixVoices(&silent, 1, quiet.data(), c.chunk);
+            XmMixVoices(&sounding, 1, heard.data(), c.chunk);
+            ASSERT_EQ(silent.sample, sounding.sample) << int{c.loopType} << " call " << call;
+            ASSERT_EQ(silent.position, sounding.position) << int{c.loopType} << " call " << call;
+            ASSERT_EQ(silent.direction, sounding.direction) << int{c.loopType} << " call " << call;
+        }
+        for (float x : quiet) ASSERT_EQ(x, -0.5f);
+    }
+}
+
 TEST(XmMixVoices, CentredFullVolumeIsSixtyThreeOf255) {
     Rig r = startSong(rowsSong({{49, 1, 0, 0, 0}}));
     r.tick();

@@ -1,0 +1,79 @@
+// The intro frame against a plain copy of one 800 x 600 frame, interleaved: each frame is the
+// intro loop's steps on a clock that moves on by a 60th of a second, and is answered with one copy,
+// each timed on its own in the thread's CPU time. The counter "x_copy" is the frames' time over
+// the copies' time.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "app/content_store.h"
+#include "app/shell_state.h"
+#include "gfx/embedded_images.h"
+#include "gfx/frame.h"
+#include "gfx/intro_effects.h"
+#include "gfx/intro_text.h"
+
+namespace {
+
+constexpr double FRAMES_PER_SECOND = 60.0;
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+double seconds = 0;
+double introSeconds() {
+    return seconds;
+}
+
+// What the program prepares before its intro loop, with the intro clock simulated.
+void prepareIntro() {
+    static bool prepared = false;
+    if (prepared) return;
+    prepared = true;
+    app::allocateContentStore();
+    app::fillContentStore();
+    app::buildIssueTexts();
+    gfx::PrepareScrollerFont();
+    gfx::InitStars();
+    gfx::setIntroClock(introSeconds);
+    gfx::setScrollPauseUntil(0.0);
+    gfx::ClearIntroFrame();
+}
+
+// One pass of the intro loop, the frame's presentation replaced by the baseline copy.
+void BM_IntroFrame(benchmark::State& state) {
+    prepareIntro();
+    app::ShellState& shell = app::shellState();
+    std::vector<uint32_t> source(gfx::FRAME_WORDS, 0x123456);
+    std::vector<uint32_t> target(gfx::FRAME_WORDS);
+    double frameTime = 0, copyTime = 0;
+    for (auto _ : state) {
+        const double t0 = cpuSeconds();
+        gfx::DrawRasterBars();
+        gfx::UpdateWaveTables();
+        gfx::DrawStars();
+        gfx::DrawTitleLines();
+        gfx::DrawScroller();
+        benchmark::ClobberMemory();
+        const double t1 = cpuSeconds();
+        std::memcpy(target.data(), source.data(), gfx::FRAME_WORDS * 4);
+        benchmark::ClobberMemory();
+        const double t2 = cpuSeconds();
+        gfx::ClearIntroFrame();
+        benchmark::ClobberMemory();
+        frameTime += t1 - t0 + cpuSeconds() - t2;
+        copyTime += t2 - t1;
+        seconds += 1 / FRAMES_PER_SECOND;
+        shell.introFrameStep = 250 / FRAMES_PER_SECOND;
+        shell.introPhase += 50 / FRAMES_PER_SECOND;
+    }
+    state.counters["x_copy"] = frameTime / copyTime;
+}
+BENCHMARK(BM_IntroFrame);
+
+}  // namespace
