@@ -1,12 +1,11 @@
-// Frame conversion and composition primitives against a plain copy of the same frame, measured in
-// the same run: the counter "x_copy" is each benchmark's time over the copy's.
+// Frame conversion and the background copy against a plain copy of one frame, interleaved: the
+// counter "x_copy" is each benchmark's time over the copy's.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstring>
 #include <random>
 #include <vector>
 
+#include "bench/frame_copy.h"
 #include "display/convert.h"
 #include "gfx/frame.h"
 
@@ -21,38 +20,28 @@ std::vector<uint32_t> randomFrame() {
     return f;
 }
 
-// Seconds per plain 1.92 MB frame copy, measured once per process.
-double copySeconds() {
-    static double seconds = [] {
-        auto src = randomFrame();
-        std::vector<uint32_t> dst(W * H);
-        constexpr int RUNS = 200;
-        auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < RUNS; ++i) {
-            std::memcpy(dst.data(), src.data(), W * H * 4);
-            benchmark::DoNotOptimize(dst.data());
-            benchmark::ClobberMemory();
-        }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / RUNS;
-    }();
-    return seconds;
-}
-
-void reportRatio(benchmark::State& state, double seconds) {
-    state.counters["x_copy"] = seconds / copySeconds();
+// Each iteration copies one frame and then does the work, both timed in CPU time; the counter is
+// the work's total over the copies'.
+template <typename Work>
+void againstCopy(benchmark::State& state, Work work) {
+    bench::FrameCopy copy;
+    double total = 0;
+    for (auto _ : state) {
+        copy.timedCopy();
+        const double t0 = bench::cpuSeconds();
+        work();
+        benchmark::ClobberMemory();
+        total += bench::cpuSeconds() - t0;
+    }
+    state.counters["x_copy"] = total / copy.seconds;
 }
 
 void BM_ConvertFrame(benchmark::State& state, display::RowConverter fn, int bytes) {
     auto src = randomFrame();
     std::vector<uint8_t> dst(static_cast<size_t>(W) * H * bytes);
-    double total = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+    againstCopy(state, [&] {
         for (int row = 0; row < H; ++row) fn(src.data() + row * W, dst.data() + row * W * bytes, W);
-        benchmark::ClobberMemory();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    reportRatio(state, total / static_cast<double>(state.iterations()));
+    });
 }
 
 BENCHMARK_CAPTURE(BM_ConvertFrame, CopyRow32, display::CopyRow32, 4);
@@ -64,16 +53,7 @@ BENCHMARK_CAPTURE(BM_ConvertFrame, PackRow565Swapped, display::PackRow565Swapped
 BENCHMARK_CAPTURE(BM_ConvertFrame, PackRow555, display::PackRow555, 2);
 BENCHMARK_CAPTURE(BM_ConvertFrame, PackRow555Swapped, display::PackRow555Swapped, 2);
 
-void BM_DrawBackground(benchmark::State& state) {
-    double total = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        gfx::DrawBackground();
-        benchmark::ClobberMemory();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    reportRatio(state, total / static_cast<double>(state.iterations()));
-}
+void BM_DrawBackground(benchmark::State& state) { againstCopy(state, gfx::DrawBackground); }
 BENCHMARK(BM_DrawBackground);
 
 }  // namespace

@@ -4,12 +4,9 @@
 // the copies' time.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <ctime>
-#include <vector>
-
 #include "app/content_store.h"
 #include "app/shell_state.h"
+#include "bench/frame_copy.h"
 #include "gfx/embedded_images.h"
 #include "gfx/frame.h"
 #include "gfx/intro_effects.h"
@@ -18,12 +15,6 @@
 namespace {
 
 constexpr double FRAMES_PER_SECOND = 60.0;
-
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
 
 double seconds = 0;
 double introSeconds() {
@@ -49,30 +40,27 @@ void prepareIntro() {
 void BM_IntroFrame(benchmark::State& state) {
     prepareIntro();
     app::ShellState& shell = app::shellState();
-    std::vector<uint32_t> source(gfx::FRAME_WORDS, 0x123456);
-    std::vector<uint32_t> target(gfx::FRAME_WORDS);
-    double frameTime = 0, copyTime = 0;
+    bench::FrameCopy copy;
+    double frameTime = 0;
     for (auto _ : state) {
-        const double t0 = cpuSeconds();
+        const double t0 = bench::cpuSeconds();
         gfx::DrawRasterBars();
         gfx::UpdateWaveTables();
         gfx::DrawStars();
         gfx::DrawTitleLines();
         gfx::DrawScroller();
         benchmark::ClobberMemory();
-        const double t1 = cpuSeconds();
-        std::memcpy(target.data(), source.data(), gfx::FRAME_WORDS * 4);
-        benchmark::ClobberMemory();
-        const double t2 = cpuSeconds();
+        const double t1 = bench::cpuSeconds();
+        copy.timedCopy();
+        const double t2 = bench::cpuSeconds();
         gfx::ClearIntroFrame();
         benchmark::ClobberMemory();
-        frameTime += t1 - t0 + cpuSeconds() - t2;
-        copyTime += t2 - t1;
+        frameTime += t1 - t0 + bench::cpuSeconds() - t2;
         seconds += 1 / FRAMES_PER_SECOND;
         shell.introFrameStep = 250 / FRAMES_PER_SECOND;
         shell.introPhase += 50 / FRAMES_PER_SECOND;
     }
-    state.counters["x_copy"] = frameTime / copyTime;
+    state.counters["x_copy"] = frameTime / copy.seconds;
 }
 BENCHMARK(BM_IntroFrame);
 

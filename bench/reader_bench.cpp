@@ -4,11 +4,8 @@
 // copies' time.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-#include <cstring>
-#include <vector>
-
 #include "app/program_flow.h"
+#include "bench/frame_copy.h"
 #include "display/display_window.h"
 #include "gfx/embedded_images.h"
 #include "gfx/frame.h"
@@ -24,28 +21,14 @@ namespace {
 constexpr int LONGEST_PAGE = 4;
 constexpr int HELP_BUTTON = 5;
 
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-
 // Frames go nowhere, but the clock moves on by a 60th of a second with each, as on a screen, so
 // the animated colours change every frame; and each frame is followed by the baseline copy.
-struct Baseline {
-    std::vector<uint32_t> source = std::vector<uint32_t>(gfx::FRAME_WORDS, 0x123456);
-    std::vector<uint32_t> target = std::vector<uint32_t>(gfx::FRAME_WORDS);
-    double copyTime = 0;
-};
-Baseline baseline;
+bench::FrameCopy baseline;
 double seconds = 0;
 
 int presentNowhere(const uint32_t*) {
     seconds += 1.0 / 60;
-    const double t0 = cpuSeconds();
-    std::memcpy(baseline.target.data(), baseline.source.data(), gfx::FRAME_WORDS * 4);
-    benchmark::ClobberMemory();
-    baseline.copyTime += cpuSeconds() - t0;
+    baseline.timedCopy();
     return 1;
 }
 double frameClock() { return seconds; }
@@ -66,15 +49,15 @@ void enterReader() {
 // Times `work`, which presents frames, against the copies that answer them.
 template <typename Work>
 void againstCopies(benchmark::State& state, Work work) {
-    baseline.copyTime = 0;
+    baseline.seconds = 0;
     double total = 0;
     for (auto _ : state) {
-        const double t0 = cpuSeconds();
+        const double t0 = bench::cpuSeconds();
         work();
         benchmark::ClobberMemory();
-        total += cpuSeconds() - t0;
+        total += bench::cpuSeconds() - t0;
     }
-    state.counters["x_copy"] = (total - baseline.copyTime) / baseline.copyTime;
+    state.counters["x_copy"] = (total - baseline.seconds) / baseline.seconds;
 }
 
 // Page 4 mid-scroll at pixel offset 6 under the second skin, HELP glowing and the pointer on a
