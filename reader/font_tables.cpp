@@ -22,19 +22,21 @@ struct FontTablesState {
     // untouched rest of this table never takes memory.
     uint32_t glyphPixels[GLYPH_SLOTS][GLYPH_PIXELS]{};
     bool glyphResolved[GLYPH_SLOTS]{};
-    InkRows ink[GLYPH_CODES][2]{};
+    GlyphInk ink[GLYPH_CODES][2]{};
 };
 
-InkRows findInkRows(const FontTable& font, int code, int face) {
-    InkRows rows{GLYPH_HEIGHT, -1};
+GlyphInk findInk(const FontTable& font, int code, int face) {
+    GlyphInk ink;
+    ink.first = GLYPH_HEIGHT;
     const int top = face == 1 ? 0 : 14;
     for (int i = 0; i < GLYPH_HEIGHT; ++i)
         for (int j = 0; j < GLYPH_WIDTH; ++j)
             if (font.levels[(top + i) * FONT_WIDTH + (code - 32) * GLYPH_WIDTH + 1 + j] != 0) {
-                rows.first = std::min(rows.first, i);
-                rows.last = i;
+                ink.rows[i] = static_cast<uint16_t>(ink.rows[i] | 1u << j);
+                ink.first = std::min(ink.first, i);
+                ink.last = i;
             }
-    return rows;
+    return ink;
 }
 FontTablesState state;
 
@@ -106,10 +108,10 @@ void buildShadeTable() {
     std::fill(std::begin(state.glyphResolved), std::end(state.glyphResolved), false);
     for (int code = 32; code < 256; ++code)
         for (int face = 1; face <= 2; ++face)
-            state.ink[code - 32][face - 1] = findInkRows(state.font, code, face);
+            state.ink[code - 32][face - 1] = findInk(state.font, code, face);
 }
 
-InkRows glyphInkRows(int code, int face) { return state.ink[code - 32][face - 1]; }
+const GlyphInk& glyphInk(int code, int face) { return state.ink[code - 32][face - 1]; }
 
 const uint32_t* resolvedGlyph(int code, int face, int colour) {
     const int slot = ((code - 32) * 2 + face - 1) * (SHADE_COLOURS + 1) + colour;

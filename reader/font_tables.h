@@ -43,11 +43,13 @@ constexpr int GLYPH_HEIGHT = 12;
 // until the tables are built again, so the text of a page costs a copy per cell row.
 const uint32_t* resolvedGlyph(int code, int face, int colour);
 
-// The glyph rows of character code 32..255 in face 1 or 2 that hold ink (a level other than 0):
-// first..last, or first > last for a blank glyph such as the space.
-struct InkRows {
+// Where character code 32..255 in face 1 or 2 has ink (a level other than 0): per glyph row, bit
+// j set for column j; and the first and last rows with any (first > last for a blank glyph such
+// as the space).
+struct GlyphInk {
+    uint16_t rows[GLYPH_HEIGHT]{};
     int first = 0, last = -1;
 };
-InkRows glyphInkRows(int code, int face);
+const GlyphInk& glyphInk(int code, int face);
 
 }  // namespace reader

@@ -23,7 +23,6 @@ namespace {
 constexpr int DECODED_ROWS = 5000;  // rows 0..4999; row 5000 is never decoded
 constexpr int CELL_WIDTH = 9;
 constexpr int CELL_HEIGHT = 12;
-constexpr int ALTERNATE_FACE_ROW = 14;
 constexpr int FIRST_DRAWN_CODE = 33;  // the space and the control codes are never drawn opaque
 constexpr int LAST_CODE = 255;
 constexpr int COLOUR_COUNT = 31;
@@ -121,12 +120,6 @@ void decodeRow(PageGrid& grid, int row, const std::string& text, const std::stri
 
 bool drawable(int code, int face, int colour) {
     return code <= LAST_CODE && (face == 1 || face == 2) && colour >= 1 && colour <= COLOUR_COUNT;
-}
-
-// Level row of glyph row 0 for the face, and the level column of the cell's first pixel.
-const int32_t* glyphLevels(int code, int face) {
-    int row = face == 1 ? 0 : ALTERNATE_FACE_ROW;
-    return fontTable().levels + row * FONT_WIDTH + (code - 32) * CELL_WIDTH + 1;
 }
 
 // One channel of the animated colours: sin(rate t + shift) for t = phase + start + k, swung 124
@@ -249,19 +242,23 @@ void drawGlyphClipped(int code, int x, int y, int clipLeft, int clipRight, int c
     if (code < 32 || !drawable(code, face, colour)) return;
     // The clip rectangle is cut to the frame, so no caller's rectangle can reach past it; the
     // cell's rows and columns inside it are worked out once, not tested per pixel.
-    const InkRows ink = glyphInkRows(code, face);
+    const GlyphInk& ink = glyphInk(code, face);
     const int firstRow = std::max({clipTop, 0, y + ink.first}) - y;
     const int lastRow = std::min({clipBottom, gfx::FRAME_HEIGHT - 1, y + ink.last}) - y;
-    if (firstRow > lastRow) return;
     const int firstColumn = std::max({clipLeft, 0, x}) - x;
     const int lastColumn = std::min({clipRight, gfx::FRAME_WIDTH - 1, x + CELL_WIDTH - 1}) - x;
-    const int32_t* levels = glyphLevels(code, face);
+    if (firstRow > lastRow || firstColumn > lastColumn) return;
+    // Only the ink's pixels are visited: its bits per row, cut to the clip's columns.
+    const unsigned columns = ((2u << lastColumn) - 1) & ~((1u << firstColumn) - 1);
     const uint32_t* pixels = resolvedGlyph(code, face, colour);
     uint32_t* frame = gfx::framePixels();
     for (int i = firstRow; i <= lastRow; ++i) {
         uint32_t* out = frame + (y + i) * gfx::FRAME_WIDTH + x;
-        for (int j = firstColumn; j <= lastColumn; ++j)
-            if (levels[i * FONT_WIDTH + j] != 0) out[j] = pixels[i * CELL_WIDTH + j];
+        const uint32_t* in = pixels + i * CELL_WIDTH;
+        for (unsigned bits = ink.rows[i] & columns; bits != 0; bits &= bits - 1) {
+            const int j = __builtin_ctz(bits);
+            out[j] = in[j];
+        }
     }
 }
 
