@@ -1,7 +1,9 @@
 # What a person types. Everything builds into build/ (build-san/ with SANITIZE, build-tsan/ with
-# SANITIZE=thread, build-release/ for benchmarks); `make run` and `make test` install what they
-# need first. The thread-sanitizer build holds and runs only the tests that start threads.
+# SANITIZE=thread, build-release/ for benchmarks, build-fuzz/ for the fuzz targets); `make run` and
+# `make test` install what they need first. The thread-sanitizer build holds and runs only the
+# tests that start threads.
 SANITIZE ?=
+FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc)
 BUILD_TARGET :=
 TEST_LABEL :=
@@ -15,7 +17,7 @@ else
 BUILD := build-san
 endif
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench fuzz clean
 
 deps:
 	@tools/install-deps.sh
@@ -37,5 +39,11 @@ bench: deps
 	build-release/bench/benchmarks --benchmark_out=build/bench.json --benchmark_out_format=json \
 	    --benchmark_counters_tabular=true
 
+# Builds the libFuzzer targets with clang and runs them side by side for FUZZ_SECONDS each.
+fuzz: deps
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DFUZZ=ON
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	tools/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-san build-tsan build-release
+	rm -rf build build-san build-tsan build-release build-fuzz

@@ -1,0 +1,24 @@
+// Fuzz entry of the XM loader: whatever loads is mixed for 50 blocks (about a second) from its
+// start, as the output ring would, and freed. Linked into the libFuzzer target of a FUZZ build and
+// into the replay program that make test runs over the seeds and the crashers found.
+#include <cstddef>
+#include <cstdint>
+
+#include "module/memory_file.h"
+#include "module/mixer.h"
+#include "module/xm_loader.h"
+
+namespace {
+constexpr int MIXED_BLOCKS = 50;
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > INT32_MAX) return 0;
+    XmSong* song = XmLoadSongFromMemory(data, static_cast<int32_t>(size));
+    if (!song) return 0;
+    MixRing ring;
+    XmStartRing(ring, song);
+    for (int b = 0; b < MIXED_BLOCKS; ++b) XmMixBlock(ring);
+    XmFreeSong(song);
+    return 0;
+}
