@@ -28,6 +28,31 @@ set -- "$work"/f3.*.png
 [ "$(convert "$1" -crop 1x1+400+1 -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}')" = "#000096" ] ||
     fail "gradient row 1"
 
+# frame reader: the same script gives the same picture; a click that opens a page changes it, and
+# --at picks a frame of the wipe; a malformed line is named in one line with status 2.
+printf '# the charts menu\n79 74 0 0 *2\n79 74 1 0\n\n79 74 0 0   # released\n' >"$work/menu.txt"
+printf '200 102 1 0\n200 102 0 0\n400 589 0 -2 Down +PageDown *3\n' >"$work/page.txt"
+cat "$work/menu.txt" "$work/page.txt" >"$work/both.txt"
+"$tool" frame reader --script "$work/menu.txt" --out "$work/r1.png" || fail "reader script"
+"$tool" frame reader --script "$work/menu.txt" --out "$work/r2.png" || fail "reader script again"
+cmp -s "$work/r1.png" "$work/r2.png" || fail "the same reader script gave two pictures"
+"$tool" frame reader --script "$work/both.txt" --out "$work/r3.png" || fail "reader page script"
+[ "$(pixels "$work/r1.png")" != "$(pixels "$work/r3.png")" ] || fail "opening page 4 changed nothing"
+"$tool" frame reader --script "$work/both.txt" --at 80 --out "$work/r4.png" || fail "--at 80"
+[ "$(convert "$work/r4.png" -crop 1x1+20+300 -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}')" = "#000000" ] ||
+    fail "frame 80 is not a wipe frame"
+"$tool" frame reader --script "$work/menu.txt" --at 99 --out "$work/x.png" 2>/dev/null &&
+    fail "--at past the last frame succeeded"
+for bad in "800 10 0 0" "10 10 2 0" "10 10 0 x" "10 10 0 0 Left" "10 10 0 0 *0" "10 10" \
+    "10 10 0 0 *2 Up"; do
+    printf '10 10 0 0\n%s\n' "$bad" >"$work/bad.txt"
+    message=$("$tool" frame reader --script "$work/bad.txt" --out "$work/x.png" 2>&1 >/dev/null)
+    status=$?
+    [ "$status" -eq 2 ] || fail "'$bad' gave status $status"
+    [ "$(printf '%s\n' "$message" | wc -l)" -eq 1 ] || fail "'$bad' printed more than one line"
+    case "$message" in *"line 2"*) ;; *) fail "'$bad' was not named as line 2: $message" ;; esac
+done
+
 for args in "frame" "frame intro" "frame reader --out $work/x.png" \
     "frame intro --time -1 --out $work/x.png" "frame intro --time soon --out $work/x.png" \
     "frame intro --out /nonexistent/dir/x.png"; do
