@@ -30,7 +30,6 @@ namespace {
 
 constexpr int FIRST_PAGE = 11;
 constexpr uint32_t TUNE_COUNT = 12;
-constexpr int MUTE_BUTTON = 6;
 constexpr int SHORT_PAGE_LINES = 32;
 constexpr int SHORT_PAGE_OFFSET = 5;
 
@@ -130,14 +129,9 @@ void transitionToReader() {
     enterReader();
 }
 
+// The page layers a wipe frame shows too, then the scroll bar and the pointer.
 void drawReaderFrame() {
-    gfx::DrawBackground();
-    reader::drawButtons();
-    reader::drawMenu();
-    reader::drawPageRules(reader::topLine());
-    reader::drawPageText(reader::topLine());
-    if (reader::buttonState(MUTE_BUTTON) == 0) reader::updateNoteBars();
-    reader::drawTicker();
+    reader::redrawPageLayers();
     if (reader::lineCount() <= SHORT_PAGE_LINES) {
         reader::setPixelOffset(SHORT_PAGE_OFFSET);
     } else {

@@ -21,7 +21,6 @@
 namespace reader {
 namespace {
 
-constexpr int MUTE_BUTTON = 6;
 constexpr int TICKER_CHARACTERS = 58;
 constexpr int TICKER_LEFT = 146, TICKER_RIGHT = 649, TICKER_TOP = 40, TICKER_BOTTOM = 145;
 constexpr int CELL_WIDTH = 9;

@@ -24,21 +24,26 @@ struct FontTablesState {
     bool glyphResolved[GLYPH_SLOTS]{};
     GlyphInk ink[GLYPH_CODES][2]{};
 };
+FontTablesState state;
 
-GlyphInk findInk(const FontTable& font, int code, int face) {
+// Level of pixel (row i, column j) of character code's glyph in face 1 or 2.
+int glyphLevel(int code, int face, int i, int j) {
+    const int top = face == 1 ? 0 : 14;
+    return state.font.levels[(top + i) * FONT_WIDTH + (code - 32) * GLYPH_WIDTH + 1 + j];
+}
+
+GlyphInk findInk(int code, int face) {
     GlyphInk ink;
     ink.first = GLYPH_HEIGHT;
-    const int top = face == 1 ? 0 : 14;
     for (int i = 0; i < GLYPH_HEIGHT; ++i)
         for (int j = 0; j < GLYPH_WIDTH; ++j)
-            if (font.levels[(top + i) * FONT_WIDTH + (code - 32) * GLYPH_WIDTH + 1 + j] != 0) {
+            if (glyphLevel(code, face, i, j) != 0) {
                 ink.rows[i] = static_cast<uint16_t>(ink.rows[i] | 1u << j);
                 ink.first = std::min(ink.first, i);
                 ink.last = i;
             }
     return ink;
 }
-FontTablesState state;
 
 // Rounded to the nearest integer, halves to even, as every "nearest" of the reader.
 int nearest(double v) {
@@ -108,7 +113,7 @@ void buildShadeTable() {
     std::fill(std::begin(state.glyphResolved), std::end(state.glyphResolved), false);
     for (int code = 32; code < 256; ++code)
         for (int face = 1; face <= 2; ++face)
-            state.ink[code - 32][face - 1] = findInk(state.font, code, face);
+            state.ink[code - 32][face - 1] = findInk(code, face);
 }
 
 const GlyphInk& glyphInk(int code, int face) { return state.ink[code - 32][face - 1]; }
@@ -117,13 +122,10 @@ const uint32_t* resolvedGlyph(int code, int face, int colour) {
     const int slot = ((code - 32) * 2 + face - 1) * (SHADE_COLOURS + 1) + colour;
     uint32_t* pixels = state.glyphPixels[slot];
     if (!state.glyphResolved[slot]) {
-        const int top = face == 1 ? 0 : 14;
         for (int i = 0; i < GLYPH_HEIGHT; ++i)
-            for (int j = 0; j < GLYPH_WIDTH; ++j) {
-                const int level = state.font.levels[(top + i) * FONT_WIDTH +
-                                                     (code - 32) * GLYPH_WIDTH + 1 + j];
-                pixels[i * GLYPH_WIDTH + j] = state.shades.pixels[level * SHADE_COLOURS + colour];
-            }
+            for (int j = 0; j < GLYPH_WIDTH; ++j)
+                pixels[i * GLYPH_WIDTH + j] =
+                    state.shades.pixels[glyphLevel(code, face, i, j) * SHADE_COLOURS + colour];
         state.glyphResolved[slot] = true;
     }
     return pixels;

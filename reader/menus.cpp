@@ -26,7 +26,6 @@ constexpr int CHARTS_BUTTON = 2;
 constexpr int ARTICLES_BUTTON = 3;
 constexpr int RULES_BUTTON = 4;
 constexpr int HELP_BUTTON = 5;
-constexpr int MUTE_BUTTON = 6;
 constexpr int FIRST_SONG_BUTTON = 7;
 constexpr int RULES_PAGE = 12;
 constexpr int HELP_PAGE = 10;
@@ -131,8 +130,8 @@ void handleSongButtons() {
 int entryAt(int column, int row) { return MENU_ENTRIES[menu.activeMenu - 1][column][row - 1]; }
 
 bool insideZone(int column, int top, int bottom) {
-    const int left = column == 0 ? 146 : 400;
-    return left < menu.mouseX && menu.mouseX < left + 245 && top < menu.mouseY &&
+    const int left = COLUMN_X[column] - 2;
+    return left < menu.mouseX && menu.mouseX < left + ROW_WIDTH && top < menu.mouseY &&
            menu.mouseY < bottom;
 }
 
@@ -202,8 +201,8 @@ void sampleMouse() {
     menu.mouseX = display::GetMouseX();
     menu.mouseY = display::GetMouseY();
     menu.mouseDown = display::GetLeftButton();
-    menu.mouseX = menu.mouseX < 1 ? 1 : (menu.mouseX > MOUSE_MAX_X ? MOUSE_MAX_X : menu.mouseX);
-    menu.mouseY = menu.mouseY > MOUSE_MAX_Y ? MOUSE_MAX_Y : (menu.mouseY < 1 ? 1 : menu.mouseY);
+    menu.mouseX = std::clamp(menu.mouseX, 1, MOUSE_MAX_X);
+    menu.mouseY = std::clamp(menu.mouseY, 1, MOUSE_MAX_Y);
 }
 
 void handleButtonClicks() {
@@ -240,7 +239,7 @@ void drawButtons() {
     const int s = skinIndex();
     const bool first = s == 0;
     for (int i = 1; i <= gfx::BUTTON_COUNT; ++i) {
-        if (t.glow[i] > 0) t.glow[i] = t.glow[i] > GLOW_FADE ? t.glow[i] - GLOW_FADE : 0;
+        t.glow[i] = std::max(t.glow[i] - GLOW_FADE, 0);
         const int x = t.x[s][i], y = t.y[s][i], w = t.w[s][i], h = t.h[s][i];
         if (t.state[i] == 1) {
             if (first)

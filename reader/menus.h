@@ -6,6 +6,7 @@ namespace reader {
 
 constexpr int CHARTS_MENU = 1;
 constexpr int ARTICLES_MENU = 2;
+constexpr int MUTE_BUTTON = 6;  // state 1 exactly while the music is stopped
 
 // The pointer position (1..789, 1..589) and left button (1 down) sampled at the end of the
 // previous reader frame; (0, 0) and up before the first sample.

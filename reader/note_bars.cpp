@@ -51,8 +51,6 @@ void setChannelCount(int count) { bars.channelCount = count; }
 double barLevel(int bar) { return bars.levels[bar]; }
 void setBarLevel(int bar, double level) { bars.levels[bar] = level; }
 
-uint32_t barColour(int skin, int row) { return bars.colours[skin == 1 ? 0 : 1][row - BAR_TOP_ROW]; }
-
 void feedNoteBars() {
     const int channels = channelCount();
     for (int c = 0; c < channels; ++c) {

@@ -20,9 +20,6 @@ void setChannelCount(int count);
 double barLevel(int bar);
 void setBarLevel(int bar, double level);
 
-// Colour of a bar pixel in row 131..147 under skin 1 or 2.
-uint32_t barColour(int skin, int row);
-
 // Each channel's note on the row being heard (channels below the stored channel count) pushes its
 // bar up by 4 and the two beside it by 3; notes 46..83 drive bars 1..38, others nothing.
 void feedNoteBars();

@@ -79,7 +79,6 @@ int nearest(double v) {
     return static_cast<int>(std::nearbyint(v));
 }
 
-
 // The leading decimal number of a rule text, rounded; 0 when there is none or it names no style.
 int ruleStyleOf(const std::string& text) {
     double value = 0;

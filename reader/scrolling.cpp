@@ -63,7 +63,6 @@ int pixelOffset() { return scroll.pixelOffset; }
 void setTopLine(int line) { scroll.topLine = line; }
 void setPixelOffset(int offset) { scroll.pixelOffset = offset; }
 int dragActive() { return scroll.dragActive; }
-int thumbGlow() { return scroll.thumbGlow; }
 
 void resetScrollState() { scroll = ScrollState{}; }
 

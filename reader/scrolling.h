@@ -10,9 +10,8 @@ int pixelOffset();
 void setTopLine(int line);
 void setPixelOffset(int offset);
 
-// Whether the scroll bar is being dragged, and its thumb's highlight (0..125).
+// Whether the scroll bar is being dragged.
 int dragActive();
-int thumbGlow();
 
 // Back to the start values: line 0, offset 0, no drag, no glow, both wheel readings 0.
 void resetScrollState();
