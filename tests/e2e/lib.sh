@@ -3,6 +3,7 @@
 #   start_screen DEPTH   Xvfb at 800 x 600 x DEPTH in a fresh $work, removed again at exit
 #                        (kept, with its pictures, when KEEP_SHOTS is set); sound goes to
 #                        $work/audio.raw. $app_pid and $holder_pid are killed at exit if set.
+#   expect_exit STATUS   the program ($app_pid) ends with STATUS
 set -u
 work=$(mktemp -d)
 xvfb_pid=""
@@ -47,4 +48,15 @@ in_intro() {
     local r g b
     read -r r g b < <(pixel 400 1)
     [ "$r" -lt 16 ] && [ "$g" -lt 16 ] && [ "$b" -gt 128 ]
+}
+
+# Waits up to 30 s for the program to end, then checks its exit status.
+expect_exit() {
+    local want=$1 status
+    for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$app_pid" 2>/dev/null && fail "program still running, expected exit $want"
+    wait "$app_pid"
+    status=$?
+    app_pid=""
+    [ "$status" -eq "$want" ] || fail "exit status $status, expected $want"
 }

@@ -107,10 +107,5 @@ same_sound "$work/song3.wav" 3 "MUTE again did not restart song 3 from its begin
 xdotool keydown Escape
 sleep 0.2
 xdotool keyup Escape
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end on Escape"
-wait "$app_pid"
-status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "exit status $status"
+expect_exit 0
 echo "ok"

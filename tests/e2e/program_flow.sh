@@ -108,16 +108,6 @@ let_go() {
 
 expect_running() { kill -0 "$app_pid" 2>/dev/null || fail "program ended early ($1)"; }
 
-expect_exit() {
-    local want=$1 status
-    for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$app_pid" 2>/dev/null && fail "program still running, expected exit $want"
-    wait "$app_pid"
-    status=$?
-    app_pid=""
-    [ "$status" -eq "$want" ] || fail "exit status $status, expected $want"
-}
-
 # Escape ends the intro, Escape ends the reader.
 start_program
 size=$(xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')

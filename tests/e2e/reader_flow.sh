@@ -273,10 +273,5 @@ cmp -s "$work/expected.rgb" "$work/page4_top.rgb" && fail "the drag did not scro
 xdotool mousemove --sync 79 50 mousedown 1
 sleep 0.15
 xdotool mouseup 1
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "QUIT did not end the program"
-wait "$app_pid"
-status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "QUIT: exit status $status, expected 0"
+expect_exit 0
 echo "ok"
