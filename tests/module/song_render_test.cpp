@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include <unistd.h>
 
 #include "assets/songs/embedded_songs.h"
 #include "tests/module/fixture_songs.h"
@@ -44,7 +47,21 @@ bool readWav(const std::string& path, Wav& w) {
     return true;
 }
 
-std::string tempPath(const std::string& name) { return ::testing::TempDir() + "qm_song_" + name; }
+// CTest runs each test in its own process, several at once: each process gets a directory of its
+// own, removed when it ends.
+std::string tempPath(const std::string& name) {
+    struct Dir {
+        std::filesystem::path path = std::filesystem::path(::testing::TempDir()) /
+                                     ("qm_song_" + std::to_string(::getpid()));
+        Dir() { std::filesystem::create_directories(path); }
+        ~Dir() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Dir dir;
+    return (dir.path / name).string();
+}
 
 // Runs quilltool song with the arguments; its exit status, and its standard error in `err`.
 int runSong(const std::string& args, std::string* err = nullptr) {
