@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "platform/held_input.h"
+#include "platform/sdl/held_input.h"
 #include "platform/keys.h"
 
 namespace platform {
