@@ -169,14 +169,20 @@ bool createFlipChain() {
 
 bool openFullScreen(const char* title) {
     SetCursor(nullptr);
-    // Not shown here: the exclusive mode makes it cover the screen.
+    // The exclusive mode makes it cover the screen.
     video.window = CreateWindowExA(0, title, title, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                    GetModuleHandleA(nullptr), nullptr);
     if (!video.window) return false;
     if (FAILED(video.directDraw->SetCooperativeLevel(video.window,
                                                      DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN)))
         return false;
-    return setFullScreenMode() && createFlipChain();
+    if (!setFullScreenMode() || !createFlipChain()) return false;
+    // Nothing is drawn until the application is active. Where no window manager hands the new
+    // full-screen window the focus, the program takes it, which brings the activation message.
+    ShowWindow(video.window, SW_SHOW);
+    SetForegroundWindow(video.window);
+    SetFocus(video.window);
+    return true;
 }
 
 // The offscreen frame onto the window's client area, stretched if the two differ.

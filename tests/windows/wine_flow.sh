@@ -1,0 +1,268 @@
+#!/bin/bash
+# Runs the Windows program under wine64 on a virtual screen of the given depth, in a fresh wine
+# prefix, with a private sound server whose null sink is its only sound device and is recorded:
+# the intro shows as quilltool composes it (stars left out), its tune is heard and an F-key
+# switches tunes, Escape ends the intro; in the reader a menu click opens a page as quilltool
+# composes it and song 1 is heard; Escape ends it with status 0. A second run ends the intro with
+# a click. FIRST_DEPTH, when given, is the display depth the program tries first.
+# Usage: wine_flow.sh QUILLMARK.EXE QUILLTOOL.EXE DEPTH [FIRST_DEPTH]
+set -u
+program=$(readlink -f "$1")
+tool=$(readlink -f "$2")
+depth=$3
+first_depth=${4:-}
+here=$(dirname "$(readlink -f "$0")")
+wine=${WINE64:-/usr/lib/wine/wine64}
+wineserver=${WINESERVER:-/usr/lib/wine/wineserver64}
+
+work=$(mktemp -d)
+xvfb_pid=""
+pulse_pid=""
+record_pid=""
+app_pid=""
+
+cleanup() {
+    [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
+    [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] && "$wineserver" -k 2>/dev/null
+    [ -n "$record_pid" ] && kill "$record_pid" 2>/dev/null
+    [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    [ -n "${KEEP_SHOTS:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    [ -n "${KEEP_SHOTS:-}" ] && echo "pictures and logs in $work"
+    exit 1
+}
+
+# Waits up to $1 tenths of a second for the command that follows to succeed.
+wait_until() {
+    local tenths=$1
+    shift
+    for _ in $(seq "$tenths"); do "$@" && return 0; sleep 0.1; done
+    "$@"
+}
+
+# ---- The machine: screen, sound server, wine prefix -----------------------------------------
+
+# Wine and the sound clients write dot-files under $HOME; they stay in the scratch folder.
+export HOME=$work/home
+mkdir -p "$HOME" "$work/pulse"
+
+# -ardelay: a key held by xdotool does not repeat.
+Xvfb -displayfd 3 -screen 0 "800x600x$depth" -nolisten tcp -ardelay 30000 3>"$work/display" \
+    >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_until 50 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+wait_until 50 xdpyinfo >/dev/null 2>&1 || fail "Xvfb does not answer"
+
+# A null sink plays at the speed of the clock, where wine's other ways out of a machine without
+# sound hardware either run several times too fast or have no device at all.
+cat >"$work/pulse/server.pa" <<EOF
+load-module module-null-sink sink_name=capture rate=44100 channels=2
+load-module module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/socket
+set-default-sink capture
+EOF
+XDG_RUNTIME_DIR=$work/pulse PULSE_RUNTIME_PATH=$work/pulse/runtime \
+    pulseaudio -n -F "$work/pulse/server.pa" --daemonize=no --exit-idle-time=-1 \
+    >"$work/pulse/server.log" 2>&1 &
+pulse_pid=$!
+export PULSE_SERVER=unix:$work/pulse/socket
+wait_until 100 pactl info >/dev/null 2>&1 || fail "the sound server did not start"
+
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+"$wine" wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot: status $?"
+# A crash would open a dialog that waits for ever on a screen nobody looks at.
+"$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+    >/dev/null 2>&1 || fail "reg add"
+"$wineserver" -w
+
+# ---- Pictures --------------------------------------------------------------------------------
+
+shot() { xwd -root -silent | convert xwd:- "$1"; }
+
+# A 16-bit screen keeps the top 5, 6 and 5 bits of each channel; expected pictures are cut alike.
+reduce_to_screen() {
+    if [ "$depth" -eq 16 ]; then
+        echo -channel R,B -evaluate And 63736 -channel G -evaluate And 64764 +channel
+    fi
+}
+
+pixel() {
+    xwd -root -silent | convert xwd:- -crop "1x1+$1+$2" -depth 8 \
+        -format '%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]' info:
+}
+
+# The intro draws a blue gradient at the top, which its noise bands never keep for long.
+in_intro() {
+    local r g b
+    read -r r g b < <(pixel 400 1)
+    [ "$r" -lt 16 ] && [ "$g" -lt 16 ] && [ "$b" -gt 128 ]
+}
+
+out_of_intro() { ! in_intro; }
+
+# Pixels of the top band (rows 0..56: the gradient and the dark rows above the first bars and
+# title line) that differ between two pictures, leaving out those where either shows a star: the
+# only grey or white points there.
+band_mismatches() {
+    convert "$1" -crop 800x57+0+0 +repage $(reduce_to_screen) -depth 8 "rgb:$work/band1.rgb"
+    convert "$2" -crop 800x57+0+0 +repage $(reduce_to_screen) -depth 8 "rgb:$work/band2.rgb"
+    python3 - "$work/band1.rgb" "$work/band2.rgb" <<'PY'
+import sys
+a, b = (open(f, 'rb').read() for f in sys.argv[1:3])
+def star(p):
+    return p[0] > 40 and p[0] == p[1] == p[2]
+n = 0
+for i in range(0, min(len(a), len(b)), 3):
+    p, q = a[i:i + 3], b[i:i + 3]
+    if p != q and not star(p) and not star(q):
+        n += 1
+print(n if len(a) == len(b) else -1)
+PY
+}
+
+# ---- Sound -----------------------------------------------------------------------------------
+
+start_recording() {
+    parecord -d capture.monitor --rate=44100 --channels=2 --format=s16le --file-format=wav \
+        "$work/capture$1.wav" &
+    record_pid=$!
+    record_started=$(date +%s.%N)
+}
+
+stop_recording() {
+    kill -INT "$record_pid" 2>/dev/null
+    wait "$record_pid" 2>/dev/null
+    record_pid=""
+}
+
+# Seconds since the recording started.
+recorded_for() { echo "$(date +%s.%N) - $record_started" | bc; }
+
+# Loudness of the recording's last second, as the root mean square of its samples.
+level_of() {
+    python3 - "$1" <<'PY'
+import array, math, sys, wave
+w = wave.open(sys.argv[1])
+n = w.getnframes()
+w.setpos(max(0, n - 44100))
+a = array.array('h', w.readframes(44100))
+print(int(math.sqrt(sum(s * s for s in a) / len(a))) if a else 0)
+PY
+}
+
+# ---- The program -----------------------------------------------------------------------------
+
+launch() {
+    if [ -n "$first_depth" ]; then
+        QUILLMARK_FIRST_DEPTH=$first_depth "$wine" "$program" >"$work/program.log" 2>&1 &
+    else
+        "$wine" "$program" >"$work/program.log" 2>&1 &
+    fi
+    app_pid=$!
+    wait_until 300 xdotool search --name "CODED BY BRACKENWAY" >/dev/null 2>&1 || fail "no window"
+    wait_until 300 in_intro || fail "the intro never showed"
+}
+
+press() {
+    xdotool keydown "$1"
+    sleep 0.2
+    xdotool keyup "$1"
+    sleep 0.3
+}
+
+click() {
+    xdotool mousemove --sync "$1" "$2"
+    xdotool mousedown 1
+    sleep 0.15
+    xdotool mouseup 1
+    sleep 0.2
+}
+
+program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+
+expect_exit() {
+    wait_until 300 program_ended || fail "still running, expected exit"
+    wait "$app_pid"
+    local status=$?
+    app_pid=""
+    [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
+}
+
+# Paths in Windows' form for the tool, which runs under wine too.
+win_path() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+
+tool() { "$wine" "$tool" "$@" 2>>"$work/tool.log" | tr -d '\r'; }
+
+tool frame intro --time 0 --out "$(win_path "$work")\\intro.png"
+[ -s "$work/intro.png" ] || fail "quilltool frame intro"
+tool tune 5 --seconds 6 --out "$(win_path "$work")\\tune5.wav"
+tool tune 9 --seconds 6 --out "$(win_path "$work")\\tune9.wav"
+tool song 1 --seconds 6 --out "$(win_path "$work")\\song1.wav"
+[ -s "$work/tune5.wav" ] && [ -s "$work/tune9.wav" ] && [ -s "$work/song1.wav" ] ||
+    fail "quilltool renders"
+
+# The intro: its picture, its sound, an F-key.
+start_recording 1
+launch
+shot "$work/intro-screen.png"
+[ "$(identify -format '%wx%h' "$work/intro-screen.png")" = "800x600" ] || fail "screenshot size"
+mismatches=$(band_mismatches "$work/intro-screen.png" "$work/intro.png")
+[ "$mismatches" -eq 0 ] || fail "the intro's top band differs from quilltool's in $mismatches pixels"
+sleep 1.5
+level=$(level_of "$work/capture1.wav")
+[ "$level" -gt 300 ] || fail "the intro's tune is not heard (level $level)"
+pressed_at=$(recorded_for)
+press F5
+sleep 5
+read -r five nine < <(python3 "$here/sound_match.py" "$work/capture1.wav" "$pressed_at" 5 \
+    "$work/tune5.wav" "$work/tune9.wav" | tr '\n' ' ')
+echo "after F5: tune 5 matches $five, tune 9 $nine"
+awk -v a="$five" -v b="$nine" 'BEGIN { exit !(a > 0.8 && a > b + 0.2) }' ||
+    fail "after F5 the sound is not tune 5 (tune 5 $five, tune 9 $nine)"
+
+# The reader: Escape, song 1, a menu click, Escape.
+press Escape
+reader_at=$(recorded_for)
+wait_until 150 out_of_intro || fail "the intro did not end"
+sleep 6
+read -r song < <(python3 "$here/sound_match.py" "$work/capture1.wav" "$reader_at" 6 "$work/song1.wav")
+echo "in the reader: song 1 matches $song"
+awk -v a="$song" 'BEGIN { exit !(a > 0.8) }' || fail "song 1 is not heard in the reader ($song)"
+stop_recording
+
+# The charts menu's switch, then its first entry: page 1, as quilltool composes it after the
+# same clicks (text window only; the pointer rests below it).
+printf '400 589 0 0 *3\n522 114 0 0\n522 114 1 0\n522 114 0 0 *3\n400 589 0 0 *3\n268 66 0 0\n268 66 1 0\n268 66 0 0 *3\n400 589 0 0 *200\n' \
+    >"$work/page1.txt"
+tool frame reader --script "$(win_path "$work")\\page1.txt" --out "$(win_path "$work")\\page1.png"
+[ -s "$work/page1.png" ] || fail "quilltool frame reader"
+click 522 114
+xdotool mousemove --sync 400 589
+sleep 0.3
+click 268 66
+xdotool mousemove --sync 400 589
+text_matches() {
+    shot "$work/reader-screen.png"
+    local a b
+    a=$(convert "$work/reader-screen.png" -crop 751x377+20+193 +repage $(reduce_to_screen) -depth 8 rgb:- | md5sum)
+    b=$(convert "$work/page1.png" -crop 751x377+20+193 +repage $(reduce_to_screen) -depth 8 rgb:- | md5sum)
+    [ "$a" = "$b" ]
+}
+wait_until 60 text_matches || fail "the menu click did not show page 1 as quilltool composes it"
+press Escape
+expect_exit 0
+
+# A click ends the intro as well.
+launch
+click 300 200
+wait_until 150 out_of_intro || fail "a click did not end the intro"
+sleep 1
+press Escape
+expect_exit 0
+echo "ok"
