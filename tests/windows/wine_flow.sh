@@ -110,6 +110,17 @@ in_intro() {
 
 out_of_intro() { ! in_intro; }
 
+# The reader: no gradient, and a still corner where the closing noise changes every pass. Keys
+# pressed before it (during the noise) are not read.
+corner() { xwd -root -silent | convert xwd:- -crop 40x40+0+0 -depth 8 rgb:- | md5sum; }
+in_reader() {
+    local a
+    in_intro && return 1
+    a=$(corner)
+    sleep 0.3
+    [ "$a" = "$(corner)" ] && ! in_intro
+}
+
 # Pixels of the top band (rows 0..56: the gradient and the dark rows above the first bars and
 # title line) that differ between two pictures, leaving out those where either shows a star: the
 # only grey points there, where everything else is black or blue.
@@ -119,8 +130,8 @@ band_mismatches() {
     python3 - "$work/band1.rgb" "$work/band2.rgb" <<'PY'
 import sys
 a, b = (open(f, 'rb').read() for f in sys.argv[1:3])
-def star(p):
-    return p[0] > 0 and p[0] == p[1] == p[2]
+def star(p):  # grey, also when cut to 5-6-5, where green keeps a bit more
+    return p[0] > 0 and p[0] == p[2] and 0 <= p[1] - p[0] < 8
 n = 0
 for i in range(0, min(len(a), len(b)), 3):
     p, q = a[i:i + 3], b[i:i + 3]
@@ -276,8 +287,7 @@ expect_exit 0
 # A click ends the intro as well.
 launch
 click 300 200
-wait_until 150 out_of_intro || fail "a click did not end the intro"
-sleep 1
+wait_until 150 in_reader || fail "a click did not end the intro"
 press Escape
 expect_exit 0
 echo "ok"
