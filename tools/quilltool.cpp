@@ -1,8 +1,17 @@
 // quilltool: the developer tool that drives the program's real logic without a display or an
 // audio device, for tests, benchmarks, reviews and the README's pictures. One subcommand per job;
 // the only part of the project that reads or writes files.
+//
+// The audio renderers run in this executable, which links neither the display nor the sound
+// output, so a render starts without loading those libraries. The commands that run the reader's
+// and the intro's drawing code live in quilltool-display beside it, which this one hands over to.
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "tools/quilltool_commands.h"
 
@@ -13,17 +22,17 @@ int runHelp(int argc, char** argv);
 struct Command {
     const char* name;
     const char* summary;
-    int (*run)(int argc, char** argv);  // argv[0] is the subcommand's name
+    int (*run)(int argc, char** argv);  // argv[0] is the subcommand's name; null: quilltool-display
 };
 
 const Command COMMANDS[] = {
     {"help", "lists the subcommands", runHelp},
-    {"pages", "prints the compiled content store as JSON", tools::runPages},
-    {"asset", "writes an embedded picture as PNG", tools::runAsset},
+    {"pages", "prints the compiled content store as JSON", nullptr},
+    {"asset", "writes an embedded picture as PNG", nullptr},
     {"tune", "renders a SID tune to WAV", tools::runTune},
     {"song", "renders an XM song to WAV", tools::runSong},
-    {"pageframe", "draws a page on its skin and writes it as PNG", tools::runPageFrame},
-    {"frame", "composes an intro or a reader frame as PNG", tools::runFrame},
+    {"pageframe", "draws a page on its skin and writes it as PNG", nullptr},
+    {"frame", "composes an intro or a reader frame as PNG", nullptr},
 };
 
 int runHelp(int, char**) {
@@ -32,12 +41,31 @@ int runHelp(int, char**) {
     return 0;
 }
 
+// Replaces this process with quilltool-display from this executable's own directory, with the
+// same arguments; returns only when that fails.
+int handOver(char** argv) {
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) {
+        std::fprintf(stderr, "quilltool: cannot find its own executable: %s\n",
+                     std::strerror(errno));
+        return 2;
+    }
+    std::string path(self, static_cast<size_t>(n));
+    path = path.substr(0, path.rfind('/') + 1) + "quilltool-display";
+    argv[0] = path.data();
+    execv(path.c_str(), argv);
+    std::fprintf(stderr, "quilltool: cannot run %s: %s\n", path.c_str(), std::strerror(errno));
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0) return runHelp(argc, argv);
     for (const Command& c : COMMANDS)
-        if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
+        if (std::strcmp(argv[1], c.name) == 0)
+            return c.run ? c.run(argc - 1, argv + 1) : handOver(argv);
     std::fprintf(stderr, "quilltool: unknown command '%s' (try quilltool --help)\n", argv[1]);
     return 2;
 }

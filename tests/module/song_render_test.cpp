@@ -176,4 +176,20 @@ TEST(SongRender, EmbeddedSongsRenderOnceTheyAreBuiltIn) {
     }
 }
 
+// The renderers start without the display and sound libraries: the dynamic loader's own log of
+// the files it opens names the C library but no SDL.
+TEST(SongRender, RenderersLoadNoDisplayOrSoundLibrary) {
+    const std::string log = tempPath("loader.txt");
+    const std::string commands[] = {"song 1 --seconds 1", "tune 1 --seconds 1"};
+    for (const std::string& command : commands) {
+        const std::string cmd = "LD_DEBUG=files " + std::string(QUILLTOOL_PATH) + " " + command +
+                                " --out " + tempPath("loader.wav") + " 2>" + log;
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << command;
+        const std::vector<uint8_t> bytes = readAll(log);
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_NE(text.find("libc.so"), std::string::npos) << command;
+        EXPECT_EQ(text.find("libSDL"), std::string::npos) << command;
+    }
+}
+
 }  // namespace
