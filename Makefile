@@ -33,11 +33,13 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(TEST_LABEL)
 
 bench: deps
-	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release
-	cmake --build build-release -j $(JOBS) --target benchmarks
+	@tools/install-deps.sh tools/bench-packages.txt
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBENCHMARK_FROM_SOURCE=ON
+	cmake --build build-release -j $(JOBS) --target benchmarks quilltool
 	mkdir -p build
 	build-release/bench/benchmarks --benchmark_out=build/bench.json --benchmark_out_format=json \
 	    --benchmark_counters_tabular=true
+	tools/bench-songs.py build-release/quilltool tools/bench-packages.txt
 
 # Builds the libFuzzer targets with clang and runs them side by side for FUZZ_SECONDS each.
 fuzz: deps

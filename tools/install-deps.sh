@@ -1,8 +1,8 @@
 #!/bin/sh
-# Installs the Debian packages listed in tools/debian-packages.txt that are not installed yet.
-# Idempotent: with everything present it only checks and returns.
+# Installs the Debian packages listed in a file (by default tools/debian-packages.txt) that are
+# not installed yet. Idempotent: with everything present it only checks and returns.
 set -eu
-list="$(dirname "$0")/debian-packages.txt"
+list="${1:-$(dirname "$0")/debian-packages.txt}"
 missing=""
 for pkg in $(grep -v '^#' "$list" | grep -v '^[[:space:]]*$'); do
     status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
