@@ -4,6 +4,7 @@
 # tests that start threads.
 SANITIZE ?=
 FUZZ_SECONDS ?= 600
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 BUILD_TARGET :=
 TEST_LABEL :=
@@ -17,7 +18,7 @@ else
 BUILD := build-san
 endif
 
-.PHONY: deps build run test bench fuzz clean
+.PHONY: deps build run test install deb bench fuzz clean
 
 deps:
 	@tools/install-deps.sh
@@ -31,6 +32,15 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(TEST_LABEL)
+
+# The program, quilltool, the desktop entry, the icon and the manual pages under PREFIX (DESTDIR
+# is honoured too).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package in build/, its dependencies worked out from the binaries.
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: deps
 	@tools/install-deps.sh tools/bench-packages.txt
