@@ -4,6 +4,7 @@
 # tests that start threads.
 SANITIZE ?=
 FUZZ_SECONDS ?= 600
+MINUTES ?= 60
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 BUILD_TARGET :=
@@ -18,7 +19,7 @@ else
 BUILD := build-san
 endif
 
-.PHONY: deps build run test install deb bench fuzz clean
+.PHONY: deps build run test install deb bench fuzz soak clean
 
 deps:
 	@tools/install-deps.sh
@@ -50,6 +51,10 @@ bench: deps
 	build-release/bench/benchmarks --benchmark_out=build/bench.json --benchmark_out_format=json \
 	    --benchmark_counters_tabular=true
 	tools/bench-songs.py build-release/quilltool tools/bench-packages.txt
+
+# The real program under a random stream of the reader's input for MINUTES, its memory watched.
+soak: build
+	tests/soak/soak.sh $(BUILD)/quillmark $(MINUTES)
 
 # Builds the libFuzzer targets with clang and runs them side by side for FUZZ_SECONDS each.
 fuzz: deps
