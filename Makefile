@@ -19,7 +19,7 @@ else
 BUILD := build-san
 endif
 
-.PHONY: deps build run test install deb bench fuzz soak clean
+.PHONY: deps build run test install deb screenshots bench fuzz soak clean
 
 deps:
 	@tools/install-deps.sh
@@ -33,6 +33,10 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(TEST_LABEL)
+
+# The README's pictures in docs/, rendered by quilltool; a test fails when they go stale.
+screenshots: build
+	tools/screenshots.sh $(BUILD)/quilltool docs
 
 # The program, quilltool, the desktop entry, the icon and the manual pages under PREFIX (DESTDIR
 # is honoured too).
