@@ -12,6 +12,10 @@ namespace pagec {
 
 constexpr int PAGE_COLUMNS = 80;
 constexpr int MAX_PAGE_LINES = 4999;  // the end marker must sit in a row the decoder reads
+// Lines without text at the top and the foot of every page. The text window cuts into the rows at
+// its edges: at the top of a page into its first two lines, at the end into one of its last two
+// (which one depends on the pixel offset the scrolling left). Text kept off them is seen whole.
+constexpr int MARGIN_LINES = 2;
 
 // One compiled page line: CP437 text, 80 colour characters, 80 face characters, rule number.
 struct CompiledLine {
