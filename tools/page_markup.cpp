@@ -269,7 +269,8 @@ bool directive(Compiler& c, const std::string& where, std::string_view d, bool a
     if (name == "table" && allowTables) {
         std::vector<std::string> lines;
         std::string why;
-        if (!c.tables || !c.tables(std::string(arg), lines, why)) return fail(c, where, why);
+        if (!c.tables || !c.tables(std::string(arg), static_cast<int>(c.page.size()), lines, why))
+            return fail(c, where, why);
         return compileLines(c, where + " (table " + std::string(arg) + ")", lines, false);
     }
     return fail(c, where, "unknown directive '@" + std::string(name) + "'");

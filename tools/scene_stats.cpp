@@ -333,28 +333,94 @@ std::string releaseLine(const SceneData& s, const Release& r) {
            + (r.scored ? "{c1}" + r.title : "{c6}" + r.title + at(62) + "{c5 f2}rejected");
 }
 
-void groupReleases(const SceneData& s, std::vector<std::string>& out) {
+// Where the reader's window stands after Page Down from the top: screen n (0-based) shows page
+// rows SCREEN_LINES * n on, and of its rows the window shows WHOLE_FIRST..WHOLE_LAST uncut.
+constexpr int SCREEN_LINES = 33;
+constexpr int WHOLE_FIRST = MARGIN_LINES, WHOLE_LAST = SCREEN_LINES - 2;
+// Releases between two repeats of a group's name: the window shows 30 whole rows, so a name every
+// two dozen lines keeps it on every screen, wherever the page is scrolled to.
+constexpr int NAME_EVERY = 22;
+
+bool wholeOnItsScreen(int row) {
+    const int r = row % SCREEN_LINES;
+    return r >= WHOLE_FIRST && r <= WHOLE_LAST;
+}
+
+// Lines of markup counted by the page rows they print; directives print none.
+struct Printer {
+    std::vector<std::string>& out;
+    int row;
+    void print(const std::string& line) {
+        out.push_back(line);
+        ++row;
+    }
+    void directive(const std::string& line) { out.push_back(line); }
+};
+
+std::string groupHeader(const std::string& name, const std::string& right) {
+    return "{c13 f2}▐█▌ {c16 f2}" + name + at(40) + right;
+}
+
+// One group's releases; returns the row of its header.
+int groupSection(const SceneData& s, int g, const Tally& t, Printer& p) {
+    const std::string& name = s.groups[g].name;
+    p.directive("@rule 7");
+    p.print("");
+    while (!wholeOnItsScreen(p.row)) p.print("");
+    const int header = p.row;
+    p.print(groupHeader(name, "{c3 f1}first release in {c2}"
+                                  + std::to_string(s.groups[g].founded)));
+    p.print("");
+    std::vector<const Release*> own;
+    for (const Release& r : s.releases)
+        if (r.group == g) own.push_back(&r);
+    const int n = static_cast<int>(own.size());
+    for (int i = 0; i < n; ++i) {
+        // No repeat just before the total, which names the group anyway.
+        if (i > 0 && i % NAME_EVERY == 0 && n - i > 3)
+            p.print(groupHeader(name, "{c3 f1}continued"));
+        p.print(releaseLine(s, *own[i]));
+    }
+    if (n == 0) p.print("  {c3}Nothing released this year.");
+    p.print("");
+    p.print("  {c8 f2}Total for " + name + ":{c2 f1} " + std::to_string(t.releases) + " releases, "
+            + std::to_string(t.rejected) + " rejected, " + std::to_string(t.points) + " points");
+    return header;
+}
+
+// Every group's releases of the year in alphabetical order, after an index of the screen (one
+// Page Down each from the top) on which each group's section begins.
+void groupReleases(const SceneData& s, int firstRow, std::vector<std::string>& out) {
     std::vector<int> groups(s.groups.size());
     for (size_t g = 0; g < groups.size(); ++g) groups[g] = static_cast<int>(g);
     std::sort(groups.begin(), groups.end(),
               [&](int a, int b) { return s.groups[a].name < s.groups[b].name; });
     const Tallies t = tallyYear(s);
-    for (int g : groups) {
-        out.push_back("@rule 7");
-        out.push_back("");
-        out.push_back("{c13 f2}▐█▌ {c16 f2}" + s.groups[g].name + at(40)
-                      + "{c3 f1}first release in {c2}" + std::to_string(s.groups[g].founded));
-        out.push_back("");
-        int listed = 0;
-        for (const Release& r : s.releases)
-            if (r.group == g) out.push_back(releaseLine(s, r)), ++listed;
-        if (listed == 0) out.push_back("  {c3}Nothing released this year.");
-        out.push_back("");
-        out.push_back("  {c9 f2}Total for " + s.groups[g].name + ":{c2 f1} "
-                      + std::to_string(t[g].releases) + " releases, "
-                      + std::to_string(t[g].rejected) + " rejected, "
-                      + std::to_string(t[g].points) + " points");
+    const int indexRows = (static_cast<int>(groups.size()) + 1) / 2;
+    constexpr int INDEX_HEAD = 3, INDEX_FOOT = 2;  // title, note, blank; blank, column heads
+    std::vector<std::string> listing;
+    Printer p{listing, firstRow + INDEX_HEAD + indexRows + INDEX_FOOT};
+    std::vector<int> screen(s.groups.size());
+    for (int g : groups) screen[g] = groupSection(s, g, t[g], p) / SCREEN_LINES + 1;
+
+    out.push_back("{c13 f2}▐█▌ {c16 f2}Groups on this page");
+    out.push_back("  {c2}The number is the screen: the top is screen 1, and each {c14}Page Down{c2}"
+                  " is one more.");
+    out.push_back("");
+    auto entry = [&](int g) {
+        const std::string& name = s.groups[g].name;
+        const int dots = std::max(1, 30 - static_cast<int>(name.size()));
+        return "{c1}" + name + " {c3}{*" + std::to_string(dots) + " ·}{c14}" + rj(screen[g], 4);
+    };
+    for (int i = 0; i < indexRows; ++i) {
+        std::string line = "  " + entry(groups[i]);
+        if (i + indexRows < static_cast<int>(groups.size()))
+            line += at(43) + entry(groups[i + indexRows]);
+        out.push_back(line);
     }
+    out.push_back("");
+    out.push_back("{c25 f2}  Date" + at(11) + "Kind" + at(19) + "Title");
+    out.insert(out.end(), listing.begin(), listing.end());
 }
 
 void topGroupMonth(const SceneData& s, std::vector<std::string>& out) {
@@ -484,7 +550,6 @@ const NamedTable TABLES[] = {
      }},
     {"month-weeks", weekBars},
     {"month-top", topGroupMonth},
-    {"group-releases", groupReleases},
     {"year-chart", yearChart},
     {"year-overview",
      [](const SceneData& s, std::vector<std::string>& out) { overviewTable(s, tallyYear(s), out); }},
@@ -493,6 +558,16 @@ const NamedTable TABLES[] = {
     {"alltime-chart", alltimeChart},
     {"alltime-overview", alltimeOverview},
     {"points", pointsTable},
+};
+
+// Tables that print page rows of their own parts, so need to know where they start.
+struct PlacedTable {
+    const char* name;
+    void (*build)(const SceneData&, int firstRow, std::vector<std::string>&);
+};
+
+const PlacedTable PLACED_TABLES[] = {
+    {"group-releases", groupReleases},
 };
 
 }  // namespace
@@ -546,12 +621,17 @@ void addSceneVariables(const SceneData& s, Variables& vars) {
     vars["group_count"] = std::to_string(s.groups.size());
 }
 
-bool sceneTable(const SceneData& scene, const std::string& name, std::vector<std::string>& lines,
-                std::string& why) {
+bool sceneTable(const SceneData& scene, const std::string& name, int firstRow,
+                std::vector<std::string>& lines, std::string& why) {
+    lines.clear();
     for (const NamedTable& t : TABLES) {
         if (name != t.name) continue;
-        lines.clear();
         t.build(scene, lines);
+        return true;
+    }
+    for (const PlacedTable& t : PLACED_TABLES) {
+        if (name != t.name) continue;
+        t.build(scene, firstRow, lines);
         return true;
     }
     why = "unknown table '" + name + "'";

@@ -169,19 +169,23 @@ TEST(PageMarkup, CentresLinesAndFramesBanners) {
 }
 
 TEST(PageMarkup, TablesAreCompiledAsMarkupInPlace) {
-    const TableSource tables = [](const std::string& name, std::vector<std::string>& lines,
-                                  std::string& why) {
+    int startedAt = -1;
+    const TableSource tables = [&](const std::string& name, int firstRow,
+                                   std::vector<std::string>& lines, std::string& why) {
         if (name != "two") return why = "no such table", false;
+        startedAt = firstRow;
         lines = {"{c5}first", "@rule 4", "second", "@table two"};
         return true;
     };
-    const Compiled ok = compile("before\n@table two\nafter", [&](auto& n, auto& l, auto& w) {
-        if (!tables(n, l, w)) return false;
+    const Compiled ok = compile("before\n@table two\nafter", [&](auto& n, int r, auto& l, auto& w) {
+        if (!tables(n, r, l, w)) return false;
         l.pop_back();  // without the nested table
         return true;
     });
     ASSERT_TRUE(ok.ok) << ok.error;
-    ASSERT_EQ(ok.lines.size(), 6u);
+    ASSERT_EQ(ok.lines.size(), 2 * MARGIN_LINES + 4 + 1);
+    EXPECT_EQ(startedAt, MARGIN_LINES + 1) << "the row of the table's first line";
+    EXPECT_EQ(ok.lines[startedAt].text, "first");
     EXPECT_EQ(row(ok, 2).text, "first");
     EXPECT_EQ(row(ok, 2).colours[0], '5');
     EXPECT_EQ(row(ok, 3).rule, "4");
@@ -266,8 +270,8 @@ TEST(SceneStats, RanksByPointsThenReleasesThenName) {
     EXPECT_EQ(vars["alltime_top_points"], "20");
 
     std::vector<std::string> lines;
-    ASSERT_TRUE(sceneTable(scene, "month-chart", lines, error));
-    EXPECT_FALSE(sceneTable(scene, "nonsense", lines, error));
+    ASSERT_TRUE(sceneTable(scene, "month-chart", 0, lines, error));
+    EXPECT_FALSE(sceneTable(scene, "nonsense", 0, lines, error));
 }
 
 TEST(SceneStats, RejectsRowsThatCannotBeCharted) {
