@@ -53,8 +53,9 @@ bool parseScene(const std::string& categoriesCsv, const std::string& groupsCsv,
 // Figures the prose may quote ({$month_top} ...), added to vars.
 void addSceneVariables(const SceneData& scene, Variables& vars);
 
-// The markup lines of generated table NAME (month-chart, group-releases ...); false if unknown.
-bool sceneTable(const SceneData& scene, const std::string& name, std::vector<std::string>& lines,
-                std::string& why);
+// The markup lines of generated table NAME (month-chart, group-releases ...), printed from page
+// row firstRow on; false if unknown.
+bool sceneTable(const SceneData& scene, const std::string& name, int firstRow,
+                std::vector<std::string>& lines, std::string& why);
 
 }  // namespace pagec
