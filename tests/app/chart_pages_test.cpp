@@ -31,7 +31,7 @@ struct Dataset {
 };
 
 std::vector<std::vector<std::string>> rows(const char* file) {
-    std::ifstream in(std::string(QM_ASSETS_DIR "/scene/") + file);
+    std::ifstream in(std::string(QM_SCENE_DIR "/") + file);
     std::vector<std::vector<std::string>> out;
     std::string line;
     bool header = true;
