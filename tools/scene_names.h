@@ -39,8 +39,8 @@ std::string toolName(Rng& rng);
 
 // How a group titles its manuals and walkthroughs: a few forms it keeps to.
 constexpr int DOC_FORMS = 24;
-// A manual or walkthrough of game in form 0..DOC_FORMS-1; a form too long for maxLength falls
-// back to the plain "game Walkthrough".
+// A manual or walkthrough of game in form 0..DOC_FORMS-1; empty when the form does not suit the
+// game (maps of a snooker game) or the title would be longer than maxLength.
 std::string docTitle(int form, const std::string& game, int maxLength);
 
 }  // namespace scenegen

@@ -215,7 +215,9 @@ int dayOfYear(const Release& r) {
 
 // True when name stands in title as whole words.
 bool mentions(const std::string& title, const std::string& name) {
-    const auto word = [&](size_t i) { return std::isalnum(static_cast<unsigned char>(title[i])) != 0; };
+    const auto word = [&](size_t i) {
+        return std::isalnum(static_cast<unsigned char>(title[i])) != 0;
+    };
     for (size_t at = title.find(name); at != std::string::npos; at = title.find(name, at + 1)) {
         const size_t end = at + name.size();
         if ((at == 0 || !word(at - 1)) && (end == title.size() || !word(end))) return true;
@@ -338,7 +340,8 @@ void addTimelineVariables(const SceneData& s, Variables& vars) {
     if (issue == vars.end() || !toInt(issue->second, number) || number < 1) return;
     const int released = s.chartYear * 12 + s.chartMonth;  // months from year 0, zero-based
     const int firstIssue = released - (number - 1);
-    vars["first_issue_month"] = std::string(MONTHS[firstIssue % 12]) + " " + std::to_string(firstIssue / 12);
+    vars["first_issue_month"] =
+        std::string(MONTHS[firstIssue % 12]) + " " + std::to_string(firstIssue / 12);
 }
 
 void addStoryVariables(const SceneData& s, Variables& vars) {
@@ -349,7 +352,8 @@ void addStoryVariables(const SceneData& s, Variables& vars) {
         vars["year_second_month_points"] = std::to_string(month[yearOrder[1]].points);
         const std::vector<std::string> quiet = quietMonths(s, yearOrder[0]);
         vars["year_top_quiet_months"] = listWords(quiet);
-        vars["year_top_busy_months"] = std::to_string(s.chartMonth - static_cast<int>(quiet.size()));
+        vars["year_top_busy_months"] =
+            std::to_string(s.chartMonth - static_cast<int>(quiet.size()));
     }
     if (!monthOrder.empty()) addWinnerVariables(s, monthOrder[0], vars);
     std::array<int, 13> perMonth{};

@@ -46,9 +46,9 @@ constexpr KindInfo KIND_INFO[KINDS] = {{"ISO", 5, "full game or program image"},
 struct GroupPlan {
     const char* name;
     int founded;
-    int perMonth;                 // hundredths of a release per month in the charted year
-    std::array<int, KINDS> mix;   // weights of ISO, TOOL, DEMO, MUSIC, DOX
-    int history;                  // permille of a year's output the group had the year before
+    int perMonth;                // hundredths of a release per month in the charted year
+    std::array<int, KINDS> mix;  // weights of ISO, TOOL, DEMO, MUSIC, DOX
+    int history;                 // permille of a year's output the group had the year before
 };
 
 // The groups in the order the desk first listed them. Big crews pack games and document them;
@@ -99,14 +99,15 @@ constexpr int GROUP_COUNT = static_cast<int>(std::size(GROUPS));
 
 // How busy the scene is in each month, in permille: the summer is slow, September is the busiest
 // month of the year, and in the last weeks before December people hold work back for it.
-constexpr int MONTH_PERMILLE[13] = {0, 960, 820, 960, 940, 820, 850, 1000, 950, 1200, 1050, 930, 1000};
+constexpr int MONTH_PERMILLE[13] = {0,    960, 820,  960,  940, 820, 850,
+                                    1000, 950, 1200, 1050, 930, 1000};
 
 // The groups with a story of their own.
-constexpr const char* WINNER = "Sablewick";              // takes the chart month by a mile
-constexpr const char* LEADER = "Tinderbox Syndicate";    // leads the year, quiet at its end
-constexpr const char* NEWCOMER = "Larkspur";             // new this year, starts with music
-constexpr const char* LATECOMER = "Wrenfold";            // new this year, starts late
-constexpr const char* LATE_START = "Tallowburn";         // new this year, starts in spring
+constexpr const char* WINNER = "Sablewick";            // takes the chart month by a mile
+constexpr const char* LEADER = "Tinderbox Syndicate";  // leads the year, quiet at its end
+constexpr const char* NEWCOMER = "Larkspur";           // new this year, starts with music
+constexpr const char* LATECOMER = "Wrenfold";          // new this year, starts late
+constexpr const char* LATE_START = "Tallowburn";       // new this year, starts in spring
 
 struct Facts {
     int year = 0, month = 0;  // the charted year and its last month
@@ -115,7 +116,9 @@ struct Facts {
 // ----------------------------------------------------------------------------------------------
 // Calendar
 
-bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool leap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int daysIn(int y, int m) {
     constexpr int DAYS[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -210,20 +213,17 @@ void scriptWinnersMonth(const Facts& f, std::vector<Slot>& slots, int& nextId) {
         int documents;  // index of the line whose game this manual names, or -1
         bool rejected;
     };
-    const Line LINES[] = {{1, ISO, -1, false},  {2, ISO, -1, false},  {3, DOX, 0, false},
-                          {4, ISO, -1, false},  {7, ISO, -1, false},  {8, DOX, 3, false},
-                          {9, ISO, -1, false},  {10, DEMO, -1, false}, {11, DOX, 4, false},
-                          {14, ISO, -1, false}, {15, ISO, -1, false}, {16, DOX, 9, false},
-                          {18, ISO, -1, false}, {19, DOX, 6, true},   {21, ISO, -1, false},
-                          {22, MUSIC, -1, false}, {23, DOX, 14, false}, {25, ISO, -1, false},
-                          {28, ISO, -1, false}, {29, DOX, 17, false}};
+    const Line LINES[] = {
+        {1, ISO, -1, false},  {2, ISO, -1, false},  {3, DOX, 0, false},   {4, ISO, -1, false},
+        {7, ISO, -1, false},  {8, DOX, 3, false},   {9, ISO, -1, false},  {10, DEMO, -1, false},
+        {11, DOX, 4, false},  {14, ISO, -1, false}, {15, ISO, -1, false}, {16, DOX, 9, false},
+        {18, ISO, -1, false}, {19, DOX, 6, true},   {21, ISO, -1, false}, {22, MUSIC, -1, false},
+        {23, DOX, 14, false}, {25, ISO, -1, false}, {28, ISO, -1, false}, {29, DOX, 17, false}};
     const int group = groupIndex(WINNER), first = nextId;
     for (const Line& l : LINES) {
-        if (weekday(f.year, f.month, l.day) == FRIDAY) {
-            std::fprintf(stderr, "scenegen: the winners never release on a Friday\n");
-            std::exit(1);
-        }
-        slots.push_back({f.month, l.day, group, l.kind, l.rejected, nextId++,
+        // They keep off Fridays; a manual still comes after its game, as each is two days on.
+        const int day = l.day + (weekday(f.year, f.month, l.day) == FRIDAY ? 1 : 0);
+        slots.push_back({f.month, day, group, l.kind, l.rejected, nextId++,
                          l.documents < 0 ? -1 : first + l.documents, ""});
     }
 }
@@ -235,18 +235,19 @@ std::vector<Slot> planYear(const Facts& f) {
         Rng rng = scenegen::streamFor(SEED, std::string("year ") + GROUPS[g].name);
         for (int m = firstMonth(g); m <= f.month; ++m) {
             if (g == groupIndex(WINNER) && m == f.month) continue;
-            const long expected = static_cast<long>(GROUPS[g].perMonth) * MONTH_PERMILLE[m] / 1000
-                                  * monthFactor(g, m, f) / 1000;
+            const long expected = static_cast<long>(GROUPS[g].perMonth) * MONTH_PERMILLE[m] / 1000 *
+                                  monthFactor(g, m, f) / 1000;
             int n = drawCount(rng, expected);
             int from = 1;
             if (m == firstMonth(g) && m > 1) {
                 // A new group's first release opens its account; the late one follows up a week on.
-                const Kind opener = g == groupIndex(NEWCOMER) ? MUSIC : drawKind(rng, GROUPS[g].mix);
+                const Kind opener =
+                    g == groupIndex(NEWCOMER) ? MUSIC : drawKind(rng, GROUPS[g].mix);
                 const int day = 3 + below(rng, 10);
                 slots.push_back({m, day, g, opener, false, nextId++, -1, ""});
                 if (g == groupIndex(LATECOMER)) {
-                    slots.push_back({m, day + 7, g, drawKind(rng, GROUPS[g].mix), false, nextId++,
-                                     -1, ""});
+                    slots.push_back(
+                        {m, day + 7, g, drawKind(rng, GROUPS[g].mix), false, nextId++, -1, ""});
                     from = day + 8;
                     n = std::min(n, 1);
                 } else {
@@ -256,8 +257,10 @@ std::vector<Slot> planYear(const Facts& f) {
             for (int i = 0; i < n; ++i) {
                 const Kind kind = drawKind(rng, GROUPS[g].mix);
                 // Manuals need a game out before them.
-                const int day = drawDay(rng, f.year, m, g, kind == DOX && m == 1 ? std::max(from, 5) : from);
-                slots.push_back({m, day, g, kind, chance(rng, REJECTED_PERMILLE), nextId++, -1, ""});
+                const int day =
+                    drawDay(rng, f.year, m, g, kind == DOX && m == 1 ? std::max(from, 5) : from);
+                slots.push_back(
+                    {m, day, g, kind, chance(rng, REJECTED_PERMILLE), nextId++, -1, ""});
             }
         }
     }
@@ -381,7 +384,9 @@ std::string toolRelease(Titler& t, int group, bool rejected, bool groupIsNew) {
 bool mentions(const std::string& title, const std::string& game) {
     for (size_t at = title.find(game); at != std::string::npos; at = title.find(game, at + 1)) {
         const size_t end = at + game.size();
-        const auto word = [&](size_t i) { return std::isalnum(static_cast<unsigned char>(title[i])); };
+        const auto word = [&](size_t i) {
+            return std::isalnum(static_cast<unsigned char>(title[i]));
+        };
         if ((at == 0 || !word(at - 1)) && (end == title.size() || !word(end))) return true;
     }
     return false;
@@ -391,8 +396,8 @@ bool mentions(const std::string& title, const std::string& game) {
 const Game* namedGame(const Titler& t, const std::string& title, int date) {
     const Game* best = nullptr;
     for (const Game& g : t.games)
-        if (g.date < date && mentions(title, g.title)
-            && (!best || g.title.size() > best->title.size()))
+        if (g.date < date && mentions(title, g.title) &&
+            (!best || g.title.size() > best->title.size()))
             best = &g;
     return best;
 }
@@ -433,17 +438,19 @@ std::string docRelease(Titler& t, const Slot& s, int date) {
             for (size_t i = 0; i < g.docForms.size(); ++i)
                 forms.push_back(g.docForms[(first + i) % g.docForms.size()]);
         const int any = below(t.rng, scenegen::DOC_FORMS);
-        for (int f = 0; f < scenegen::DOC_FORMS; ++f) forms.push_back((any + f) % scenegen::DOC_FORMS);
+        for (int f = 0; f < scenegen::DOC_FORMS; ++f)
+            forms.push_back((any + f) % scenegen::DOC_FORMS);
         for (int form : forms) {
             const std::string title = scenegen::docTitle(form, game->title, MAX_TITLE);
-            if (isFree(t, title) && namedGame(t, title, date) == game) {
+            if (!title.empty() && isFree(t, title) && namedGame(t, title, date) == game) {
                 game->documentedBy.insert(s.group);
                 return title;
             }
         }
         game->documentedBy.insert(s.group);  // nothing fits: leave this game to the others
     }
-    std::fprintf(stderr, "scenegen: no game for a manual of %s on %d\n", GROUPS[s.group].name, date);
+    std::fprintf(stderr, "scenegen: no game for a manual of %s on %d\n", GROUPS[s.group].name,
+                 date);
     std::exit(1);
 }
 
@@ -452,8 +459,8 @@ std::string gameRelease(Titler& t, const Slot& s, int date) {
     for (const Game& g : t.games)
         if (g.group == s.group && g.date <= date - 200) older.push_back(&g);
     if (!older.empty() && chance(t.rng, 120)) {
-        const std::string sequel =
-            scenegen::sequelTitle(t.rng, older[below(t.rng, static_cast<int>(older.size()))]->title);
+        const std::string sequel = scenegen::sequelTitle(
+            t.rng, older[below(t.rng, static_cast<int>(older.size()))]->title);
         if (isFree(t, sequel)) return sequel;
     }
     return freshTitle(t, [&] { return scenegen::gameTitle(t.rng); });
@@ -530,7 +537,8 @@ std::vector<ArchiveRow> planArchive(const Facts& f) {
         for (int y = f.year - 1; y >= GROUPS[g].founded; --y) {
             level = level * GROUPS[g].history / 1000 * (900 + below(rng, 201)) / 1000;
             // The first year counts from the month of the group's first release.
-            const long expected = y == GROUPS[g].founded ? level * (1 + below(rng, 12)) / 12 : level;
+            const long expected =
+                y == GROUPS[g].founded ? level * (1 + below(rng, 12)) / 12 : level;
             const int n = std::max(y == GROUPS[g].founded ? 1 : 0, drawCount(rng, expected));
             std::array<int, KINDS> perKind{};
             for (int i = 0; i < n; ++i) ++perKind[drawKind(rng, GROUPS[g].mix)];
@@ -539,7 +547,9 @@ std::vector<ArchiveRow> planArchive(const Facts& f) {
         }
     }
     std::stable_sort(rows.begin(), rows.end(), [](const ArchiveRow& a, const ArchiveRow& b) {
-        return a.year != b.year ? a.year < b.year : a.group != b.group ? a.group < b.group : a.kind < b.kind;
+        return a.year != b.year     ? a.year < b.year
+               : a.group != b.group ? a.group < b.group
+                                    : a.kind < b.kind;
     });
     return rows;
 }
@@ -547,8 +557,8 @@ std::vector<ArchiveRow> planArchive(const Facts& f) {
 // ----------------------------------------------------------------------------------------------
 // Files
 
-constexpr const char* MONTH_NAMES[13] = {"",       "January",   "February", "March",    "April",
-                                         "May",    "June",      "July",     "August",   "September",
+constexpr const char* MONTH_NAMES[13] = {"",        "January",  "February", "March",  "April",
+                                         "May",     "June",     "July",     "August", "September",
                                          "October", "November", "December"};
 constexpr const char* MADE_BY = "# Made by scenegen (tools/scenegen.cpp) at build time.\n";
 
@@ -563,21 +573,23 @@ std::string categoriesCsv() {
 std::string groupsCsv() {
     std::string s = MADE_BY;
     s += "# The groups the charts follow and the year each first released.\ngroup,founded\n";
-    for (const GroupPlan& g : GROUPS) s += std::string(g.name) + "," + std::to_string(g.founded) + "\n";
+    for (const GroupPlan& g : GROUPS)
+        s += std::string(g.name) + "," + std::to_string(g.founded) + "\n";
     return s;
 }
 
 std::string releasesCsv(const std::vector<Slot>& slots, const Facts& f) {
     std::string s = MADE_BY;
-    s += "# Every release the chart desk logged from 1 January to " + std::to_string(daysIn(f.year, f.month))
-         + " " + MONTH_NAMES[f.month] + " " + std::to_string(f.year) + ".\n"
-         + "# status: ok, or rejected when the listing desk turned it down (it scores nothing).\n"
-         + "date,group,category,title,status\n";
+    s += "# Every release the chart desk logged from 1 January to " +
+         std::to_string(daysIn(f.year, f.month)) + " " + MONTH_NAMES[f.month] + " " +
+         std::to_string(f.year) + ".\n" +
+         "# status: ok, or rejected when the listing desk turned it down (it scores nothing).\n" +
+         "date,group,category,title,status\n";
     for (const Slot& r : slots) {
         char date[16];
         std::snprintf(date, sizeof date, "%04d-%02d-%02d", f.year, r.month, r.day);
-        s += std::string(date) + "," + GROUPS[r.group].name + "," + KIND_INFO[r.kind].code + ","
-             + r.title + "," + (r.rejected ? "rejected" : "ok") + "\n";
+        s += std::string(date) + "," + GROUPS[r.group].name + "," + KIND_INFO[r.kind].code + "," +
+             r.title + "," + (r.rejected ? "rejected" : "ok") + "\n";
     }
     return s;
 }
@@ -587,8 +599,8 @@ std::string archiveCsv(const std::vector<ArchiveRow>& rows) {
     s += "# Closed years keep only totals: releases that scored, per group, year and category.\n"
          "year,group,category,count\n";
     for (const ArchiveRow& a : rows)
-        s += std::to_string(a.year) + "," + GROUPS[a.group].name + "," + KIND_INFO[a.kind].code
-             + "," + std::to_string(a.count) + "\n";
+        s += std::to_string(a.year) + "," + GROUPS[a.group].name + "," + KIND_INFO[a.kind].code +
+             "," + std::to_string(a.count) + "\n";
     return s;
 }
 
@@ -598,7 +610,8 @@ bool readFacts(const std::string& path, Facts& f, std::string& error) {
     if (!tools::readIssueFacts(path, facts, error)) return false;
     const std::string date = facts["release_date"];
     if (date.size() != 10) return error = path + ": release_date is not DD-MM-YYYY", false;
-    const int month = std::atoi(date.substr(3, 2).c_str()), year = std::atoi(date.substr(6).c_str());
+    const int month = std::atoi(date.substr(3, 2).c_str()),
+              year = std::atoi(date.substr(6).c_str());
     if (month < 1 || month > 12 || year < 2000) return error = path + ": bad release_date", false;
     f.month = month == 1 ? 12 : month - 1;
     f.year = month == 1 ? year - 1 : year;

@@ -21,11 +21,13 @@ using chartdata::flatText;
 using chartdata::pointsIn;
 using chartdata::scene;
 
-const std::string MONTHS[] = {"January", "February", "March",     "April",   "May",
-                              "June",    "July",     "August",    "September", "October",
-                              "November", "December"};
+const std::string MONTHS[] = {"January",   "February", "March",    "April",
+                              "May",       "June",     "July",     "August",
+                              "September", "October",  "November", "December"};
 
-std::string monthOfChart() { return MONTHS[scene().month - 1] + " " + std::to_string(scene().year); }
+std::string monthOfChart() {
+    return MONTHS[scene().month - 1] + " " + std::to_string(scene().year);
+}
 
 void expectSays(int page, const std::string& phrase) {
     EXPECT_NE(flatText(page).find(phrase), std::string::npos)
@@ -50,7 +52,9 @@ std::vector<std::string> ranked(int first, int last) {
 }
 
 bool mentions(const std::string& title, const std::string& name) {
-    const auto word = [&](size_t i) { return std::isalnum(static_cast<unsigned char>(title[i])) != 0; };
+    const auto word = [&](size_t i) {
+        return std::isalnum(static_cast<unsigned char>(title[i])) != 0;
+    };
     for (size_t at = title.find(name); at != std::string::npos; at = title.find(name, at + 1)) {
         const size_t end = at + name.size();
         if ((at == 0 || !word(at - 1)) && (end == title.size() || !word(end))) return true;
@@ -62,8 +66,8 @@ bool mentions(const std::string& title, const std::string& name) {
 const Entry* namedGame(const Entry& manual) {
     const Entry* best = nullptr;
     for (const Entry& g : scene().releases)
-        if (g.kind == "ISO" && g.scored && g.dayOfYear < manual.dayOfYear
-            && mentions(manual.title, g.title) && (!best || g.title.size() > best->title.size()))
+        if (g.kind == "ISO" && g.scored && g.dayOfYear < manual.dayOfYear &&
+            mentions(manual.title, g.title) && (!best || g.title.size() > best->title.size()))
             best = &g;
     return best;
 }
@@ -92,12 +96,12 @@ TEST(ChartProse, TheMonthsWinnersLedFromTheFirstWeekWithGamesAndTheirOwnManuals)
         if (e->month != m) continue;
         if (!e->scored) rejected.push_back(e);
         if (e->kind == "DEMO" && e->scored && ++demos == 1)
-            expectSays(3, "\"" + e->title + ". We made a demo for fun");
+            expectSays(3, "The demo " + e->title + ": \"We made it for fun");
         if (e->kind != "ISO" || !e->scored) continue;
         ++images;
         for (const Entry& d : scene().releases)
-            if (d.group == winner && d.kind == "DOX" && d.scored && d.dayOfYear > e->dayOfYear
-                && d.dayOfYear - e->dayOfYear <= 7 && namedGame(d) == e) {
+            if (d.group == winner && d.kind == "DOX" && d.scored && d.dayOfYear > e->dayOfYear &&
+                d.dayOfYear - e->dayOfYear <= 7 && namedGame(d) == e) {
                 ++followed;
                 break;
             }
@@ -114,7 +118,8 @@ TEST(ChartProse, TheMonthsWinnersLedFromTheFirstWeekWithGamesAndTheirOwnManuals)
     const auto& all = scene().releases;
     for (int day = 1; day <= 31; ++day) {
         for (const Entry& e : all)
-            if (e.month == m && e.day == day && e.scored) sofar[e.group] += scene().points.at(e.kind);
+            if (e.month == m && e.day == day && e.scored)
+                sofar[e.group] += scene().points.at(e.kind);
         if (day < 7) continue;
         for (const auto& [group, p] : sofar) {
             if (group != winner) {
@@ -163,9 +168,11 @@ TEST(ChartProse, TheYearsLeadersWentQuietAndTheRaceIsOpen) {
     const std::vector<std::string> order = ranked(1, m);
     const std::map<std::string, int> year = pointsIn(1, m), month = pointsIn(m, m);
     const std::string top = order[0], second = order[1];
+    for (int k = 1; k < m; ++k)
+        EXPECT_EQ(ranked(1, k)[0], top) << "one name at the top, " << MONTHS[k - 1];
     const int gap = year.at(top) - year.at(second);
-    expectSays(5, "a gap of " + std::to_string(gap) + " points, and " + second + " scored "
-                      + std::to_string(month.at(second)) + " in " + monthOfChart() + " alone.");
+    expectSays(5, "a gap of " + std::to_string(gap) + " points, and " + second + " scored " +
+                      std::to_string(month.at(second)) + " in " + monthOfChart() + " alone.");
     EXPECT_LT(gap, month.at(second)) << "one month like the last could turn the order";
     const std::map<std::string, int> before = pointsIn(1, m - 2);
     EXPECT_GT(before.at(top) - before.at(second), gap) << second << " closed in";
@@ -182,8 +189,8 @@ TEST(ChartProse, TheYearsLeadersWentQuietAndTheRaceIsOpen) {
     std::string list;
     for (size_t i = 0; i < quiet.size(); ++i)
         list += (i == 0 ? "" : i + 1 == quiet.size() ? " and " : ", ") + quiet[i];
-    expectSays(7, "strong in " + std::to_string(m - static_cast<int>(quiet.size())) + " months of "
-                      + std::to_string(m) + ", quiet only in " + list + ",");
+    expectSays(7, "strong in " + std::to_string(m - static_cast<int>(quiet.size())) +
+                      " months of " + std::to_string(m) + ", quiet only in " + list + ",");
 
     // A catalogue heavy with full images.
     std::map<std::string, int> kinds;
@@ -212,56 +219,62 @@ TEST(ChartProse, OnlyTheSecondGroupIsWithinAThousandPointsOfTheAlltimeLeaders) {
 TEST(ChartProse, TimelineOfTheDeskAndTheMagazine) {
     const auto& s = scene();
     std::map<int, int> perYear;
-    for (const auto& f : chartdata::rows("archive.csv")) perYear[std::stoi(f[0])] += std::stoi(f[3]);
+    for (const auto& f : chartdata::rows("archive.csv"))
+        perYear[std::stoi(f[0])] += std::stoi(f[3]);
     ASSERT_FALSE(perYear.empty());
     const auto [first, count] = *perYear.begin();
     // A monthly: issue 1 came out as many months before this one as it has issues after it.
     const int issueMonths = s.year * 12 + s.month - (s.issueNumber - 1);  // zero-based month
-    expectSays(11, "counted releases since " + std::to_string(first)
-                       + ", long before the first issue of this magazine came out in "
-                       + MONTHS[issueMonths % 12] + " " + std::to_string(issueMonths / 12) + ".");
+    expectSays(11, "counted releases since " + std::to_string(first) +
+                       ", long before the first issue of this magazine came out in " +
+                       MONTHS[issueMonths % 12] + " " + std::to_string(issueMonths / 12) + ".");
     EXPECT_LT(first, issueMonths / 12);
-    expectSays(11, "In that first year the whole scene shipped " + std::to_string(count)
-                       + " scored releases, about " + std::to_string((count + 6) / 12) + " a month");
+    expectSays(11, "In that first year the whole scene shipped " + std::to_string(count) +
+                       " scored releases, about " + std::to_string((count + 6) / 12) + " a month");
 
     int scored = 0;
     std::set<std::string> groups;
     std::map<int, int> perMonth;
     for (const Entry& e : s.releases)
         if (e.scored) ++scored, groups.insert(e.group), ++perMonth[e.month];
-    expectSays(11, "logged " + std::to_string(scored) + " scored releases before December had even "
-                       "begun, from " + std::to_string(groups.size()) + " groups");
+    expectSays(11, "logged " + std::to_string(scored) +
+                       " scored releases before December had even "
+                       "begun, from " +
+                       std::to_string(groups.size()) + " groups");
     expectSays(14, "Nobody reads " + std::to_string(s.releases.size()) + " releases.");
 
     const auto busiest = std::max_element(perMonth.begin(), perMonth.end(),
                                           [](auto& a, auto& b) { return a.second < b.second; });
     EXPECT_NE(busiest->first, s.month);
     expectSays(16, MONTHS[busiest->first - 1] + " was busier;");
-    expectSays(12, "Zephyrine have written to us about it every year since "
-                       + std::to_string(s.founded.at("Zephyrine")) + ".");
+    expectSays(12, "Zephyrine have written to us about it every year since " +
+                       std::to_string(s.founded.at("Zephyrine")) + ".");
 }
 
 std::string daysInWords(int days) {
-    const char* const WORDS[] = {"", "a day", "two days", "three days", "four days", "five days",
-                                 "six days", "a week", "eight days", "nine days", "ten days"};
+    const char* const WORDS[] = {"",           "a day",     "two days", "three days",
+                                 "four days",  "five days", "six days", "a week",
+                                 "eight days", "nine days", "ten days"};
     return days >= 1 && days <= 10 ? WORDS[days] : std::to_string(days) + " days";
 }
 
 TEST(ChartProse, LettersFromTheYearsNewGroups) {
     const auto& s = scene();
     const std::vector<std::string> year = ranked(1, s.month);
-    auto rank = [&](const std::string& g) { return std::find(year.begin(), year.end(), g) - year.begin() + 1; };
+    auto rank = [&](const std::string& g) {
+        return std::find(year.begin(), year.end(), g) - year.begin() + 1;
+    };
 
     // Larkspur began with a music disk and wrote a walkthrough.
     EXPECT_EQ(s.founded.at("Larkspur"), s.year);
     const auto larkspur = releasesOf("Larkspur");
     ASSERT_FALSE(larkspur.empty());
     EXPECT_EQ(larkspur[0]->kind, "MUSIC");
-    expectSays(14, "our first music disk in " + MONTHS[larkspur[0]->month - 1] + ", and we are number "
-                       + std::to_string(rank("Larkspur")) + " on the yearly chart");
-    const auto manual = std::find_if(larkspur.begin(), larkspur.end(), [](const Entry* e) {
-        return e->kind == "DOX" && e->scored;
-    });
+    expectSays(14, "our first music disk in " + MONTHS[larkspur[0]->month - 1] +
+                       ", and we are number " + std::to_string(rank("Larkspur")) +
+                       " on the yearly chart");
+    const auto manual = std::find_if(larkspur.begin(), larkspur.end(),
+                                     [](const Entry* e) { return e->kind == "DOX" && e->scored; });
     ASSERT_NE(manual, larkspur.end()) << "Larkspur wrote no walkthrough";
     ASSERT_NE(namedGame(**manual), nullptr);
     expectSays(14, "Ours, for " + namedGame(**manual)->title + ", took longer to write");
@@ -271,9 +284,9 @@ TEST(ChartProse, LettersFromTheYearsNewGroups) {
     const auto wrenfold = releasesOf("Wrenfold");
     ASSERT_GE(wrenfold.size(), 2u);
     EXPECT_LE(rank("Wrenfold"), static_cast<long>(year.size()));
-    expectSays(14, "Our first release came out in " + MONTHS[wrenfold[0]->month - 1]
-                       + " and nobody noticed. Our second came out "
-                       + daysInWords(wrenfold[1]->dayOfYear - wrenfold[0]->dayOfYear) + " later");
+    expectSays(14, "Our first release came out in " + MONTHS[wrenfold[0]->month - 1] +
+                       " and nobody noticed. Our second came out " +
+                       daysInWords(wrenfold[1]->dayOfYear - wrenfold[0]->dayOfYear) + " later");
 }
 
 }  // namespace

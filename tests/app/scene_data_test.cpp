@@ -18,7 +18,9 @@ namespace {
 using chartdata::Entry;
 using chartdata::scene;
 
-bool wordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+bool wordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0;
+}
 
 // name stands in title as whole words.
 bool mentions(const std::string& title, const std::string& name) {
@@ -45,7 +47,8 @@ Version splitVersion(const std::string& title) {
     size_t at = 0;
     while (at < v.size()) {
         const size_t dot = v.find('.', at);
-        const std::string part = v.substr(at, dot == std::string::npos ? std::string::npos : dot - at);
+        const std::string part =
+            v.substr(at, dot == std::string::npos ? std::string::npos : dot - at);
         if (part.empty() || !std::all_of(part.begin(), part.end(), ::isdigit)) return {};
         out.number.push_back(std::stoi(part));
         at = dot == std::string::npos ? v.size() : dot + 1;
@@ -117,8 +120,7 @@ TEST(SceneData, TitlesVaryLikeRealOnes) {
     EXPECT_GT(static_cast<int>(firstWords.size()) * 4, n) << firstWords.size() << " first words";
     for (const auto& [word, count] : firstWords)
         EXPECT_LT(count * 100, n * 8) << "'" << word << "' starts " << count << " titles";
-    for (const auto& [kind, words] : firstWordsOfKind)
-        EXPECT_GE(words.size(), 30u) << kind;
+    for (const auto& [kind, words] : firstWordsOfKind) EXPECT_GE(words.size(), 30u) << kind;
 }
 
 TEST(SceneData, TitlesRepeatOnlyWhenARejectedReleaseIsAnnouncedAgain) {
