@@ -304,7 +304,6 @@ struct GroupTitles {
 
 struct Titler {
     Rng rng;
-    int year = 0;
     std::vector<GroupTitles> groups;
     std::vector<Game> games;
     std::set<std::string> taken;  // lower case, without a leading "The "
@@ -406,7 +405,7 @@ const Game* namedGame(const Titler& t, const std::string& title, int date) {
 // then anything it has not covered yet.
 Game* chooseGame(Titler& t, int group, int date) {
     std::vector<Game*> own, recent, any;
-    const int monthAgo = date - 100, sixWeeksAgo = date - 150;
+    const int monthAgo = date - 100, sixWeeksAgo = date - 150;  // dates are month * 100 + day
     for (Game& g : t.games) {
         if (g.date >= date || g.documentedBy.count(group)) continue;
         if (g.group == group && g.date >= monthAgo) own.push_back(&g);
@@ -477,7 +476,6 @@ std::string musicRelease(Titler& t, const Slot& s) {
 
 void startTitles(Titler& t, const Facts& f) {
     t.rng = scenegen::streamFor(SEED, "titles");
-    t.year = f.year;
     t.groups.resize(GROUP_COUNT);
     for (int g = 0; g < GROUP_COUNT; ++g) {
         GroupTitles& gt = t.groups[g];
