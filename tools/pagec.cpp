@@ -1,5 +1,5 @@
-// pagec: compiles the page sources (assets/pages/pageNN.txt), the chart desk's dataset
-// (assets/scene/*.csv) and issue_facts.txt into one C++ source that defines the functions of
+// pagec: compiles the page sources (assets/pages/pageNN.txt), the chart desk's dataset (the CSV
+// files scenegen makes) and issue_facts.txt into one C++ source that defines the functions of
 // assets/pages/compiled_pages.h. Runs at build time; same inputs, same bytes out.
 #include <cstdio>
 #include <fstream>

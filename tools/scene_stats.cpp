@@ -205,6 +205,169 @@ int rankOf(const std::vector<int>& order, int group) {
 }
 
 // ----------------------------------------------------------------------------------------------
+// Figures for the articles: what their prose says about the data, computed from it
+
+int dayOfYear(const Release& r) {
+    constexpr int BEFORE[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const bool leap = (r.year % 4 == 0 && r.year % 100 != 0) || r.year % 400 == 0;
+    return BEFORE[r.month] + (leap && r.month > 2 ? 1 : 0) + r.day;
+}
+
+// True when name stands in title as whole words.
+bool mentions(const std::string& title, const std::string& name) {
+    const auto word = [&](size_t i) {
+        return std::isalnum(static_cast<unsigned char>(title[i])) != 0;
+    };
+    for (size_t at = title.find(name); at != std::string::npos; at = title.find(name, at + 1)) {
+        const size_t end = at + name.size();
+        if ((at == 0 || !word(at - 1)) && (end == title.size() || !word(end))) return true;
+    }
+    return false;
+}
+
+// The game a manual names: the longest title among the scored games out before it that the
+// manual's title mentions; -1 if it names none.
+int namedGame(const SceneData& s, const Release& manual) {
+    const int iso = findCategory(s, "ISO");
+    int best = -1;
+    for (size_t i = 0; i < s.releases.size(); ++i) {
+        const Release& g = s.releases[i];
+        if (g.category != iso || !g.scored || dayOfYear(g) >= dayOfYear(manual)
+            || !mentions(manual.title, g.title))
+            continue;
+        if (best < 0 || g.title.size() > s.releases[best].title.size()) best = static_cast<int>(i);
+    }
+    return best;
+}
+
+std::string numberWords(int n) {
+    constexpr const char* WORDS[] = {"no",      "one",     "two",       "three",    "four",
+                                     "five",    "six",     "seven",     "eight",    "nine",
+                                     "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
+                                     "fifteen", "sixteen", "seventeen", "eighteen", "nineteen",
+                                     "twenty"};
+    return n >= 0 && n <= 20 ? WORDS[n] : std::to_string(n);
+}
+
+std::string daysWords(int n) {
+    if (n == 1) return "a day";
+    if (n == 7) return "a week";
+    if (n % 7 == 0 && n <= 28) return numberWords(n / 7) + " weeks";
+    return numberWords(n) + " days";
+}
+
+std::string listWords(const std::vector<std::string>& items) {
+    std::string s;
+    for (size_t i = 0; i < items.size(); ++i)
+        s += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return s;
+}
+
+// A group's months of the year with less than half its average monthly points.
+std::vector<std::string> quietMonths(const SceneData& s, int group) {
+    std::vector<int> points(s.chartMonth + 1);
+    int total = 0;
+    for (int m = 1; m <= s.chartMonth; ++m) total += points[m] = tallyMonth(s, m)[group].points;
+    std::vector<std::string> quiet;
+    for (int m = 1; m <= s.chartMonth; ++m)
+        if (2 * points[m] * s.chartMonth < total) quiet.push_back(MONTHS[m - 1]);
+    return quiet;
+}
+
+// The month's winners: their games of the month, how many of them their own manual followed
+// within a week, and the title of their first demo of the month.
+void addWinnerVariables(const SceneData& s, int group, Variables& vars) {
+    const int iso = findCategory(s, "ISO"), dox = findCategory(s, "DOX"),
+              demo = findCategory(s, "DEMO");
+    int images = 0, followed = 0;
+    for (const Release& g : s.releases) {
+        if (g.group != group || g.month != s.chartMonth || g.category != iso || !g.scored) continue;
+        ++images;
+        for (const Release& d : s.releases) {
+            const int after = dayOfYear(d) - dayOfYear(g);
+            if (d.group == group && d.category == dox && d.scored && after > 0 && after <= 7
+                && namedGame(s, d) >= 0 && &s.releases[namedGame(s, d)] == &g) {
+                ++followed;
+                break;
+            }
+        }
+    }
+    vars["month_top_images"] = std::to_string(images);
+    vars["month_top_followed"] = std::to_string(followed);
+    for (const Release& r : s.releases)
+        if (r.group == group && r.month == s.chartMonth && r.category == demo && r.scored) {
+            vars["month_top_demo"] = r.title;
+            break;
+        }
+}
+
+// Per group, as "Name.key": the founding year, the month of the first release of the year, the
+// days to the second, the place on the year's chart and the game of the first scored manual.
+void addGroupVariables(const SceneData& s, const std::vector<int>& yearOrder, Variables& vars) {
+    const int dox = findCategory(s, "DOX");
+    for (size_t g = 0; g < s.groups.size(); ++g) {
+        const std::string prefix = s.groups[g].name + ".";
+        vars[prefix + "founded"] = std::to_string(s.groups[g].founded);
+        std::vector<const Release*> own;
+        for (const Release& r : s.releases)
+            if (r.group == static_cast<int>(g)) own.push_back(&r);
+        std::stable_sort(own.begin(), own.end(), [](const Release* a, const Release* b) {
+            return dayOfYear(*a) < dayOfYear(*b);
+        });
+        if (!own.empty()) vars[prefix + "first_month"] = MONTHS[own[0]->month - 1];
+        if (own.size() > 1 && dayOfYear(*own[1]) > dayOfYear(*own[0]))
+            vars[prefix + "second_gap"] = daysWords(dayOfYear(*own[1]) - dayOfYear(*own[0]));
+        if (const int rank = rankOf(yearOrder, static_cast<int>(g)); rank > 0)
+            vars[prefix + "year_rank"] = std::to_string(rank);
+        for (const Release* r : own)
+            if (r->category == dox && r->scored && namedGame(s, *r) >= 0) {
+                vars[prefix + "manual_game"] = s.releases[namedGame(s, *r)].title;
+                break;
+            }
+    }
+}
+
+// When the magazine began: a monthly, one issue back per month from this one.
+void addTimelineVariables(const SceneData& s, Variables& vars) {
+    int firstYearReleases = 0, first = s.chartYear;
+    for (const ArchiveTotal& a : s.archive) first = std::min(first, a.year);
+    for (const ArchiveTotal& a : s.archive)
+        if (a.year == first) firstYearReleases += a.count;
+    vars["first_year_releases"] = std::to_string(firstYearReleases);
+    vars["first_year_per_month"] = std::to_string((firstYearReleases + 6) / 12);
+    const auto issue = vars.find("issue_number");
+    int number = 0;
+    if (issue == vars.end() || !toInt(issue->second, number) || number < 1) return;
+    const int released = s.chartYear * 12 + s.chartMonth;  // months from year 0, zero-based
+    const int firstIssue = released - (number - 1);
+    vars["first_issue_month"] =
+        std::string(MONTHS[firstIssue % 12]) + " " + std::to_string(firstIssue / 12);
+}
+
+void addStoryVariables(const SceneData& s, Variables& vars) {
+    const Tallies year = tallyYear(s), month = tallyMonth(s, s.chartMonth);
+    const std::vector<int> yearOrder = ranking(s, year), monthOrder = ranking(s, month);
+    if (yearOrder.size() >= 2) {
+        vars["year_gap"] = std::to_string(year[yearOrder[0]].points - year[yearOrder[1]].points);
+        vars["year_second_month_points"] = std::to_string(month[yearOrder[1]].points);
+        const std::vector<std::string> quiet = quietMonths(s, yearOrder[0]);
+        vars["year_top_quiet_months"] = listWords(quiet);
+        vars["year_top_busy_months"] =
+            std::to_string(s.chartMonth - static_cast<int>(quiet.size()));
+    }
+    if (!monthOrder.empty()) addWinnerVariables(s, monthOrder[0], vars);
+    std::array<int, 13> perMonth{};
+    for (const Release& r : s.releases)
+        if (r.scored) ++perMonth[r.month];
+    vars["year_busiest_month"] =
+        MONTHS[std::max_element(perMonth.begin(), perMonth.end()) - perMonth.begin() - 1];
+    vars["year_logged"] = std::to_string(s.releases.size());
+    vars["chart_months"] = std::to_string(s.chartMonth);
+    addGroupVariables(s, yearOrder, vars);
+    addTimelineVariables(s, vars);
+}
+
+// ----------------------------------------------------------------------------------------------
 // Markup helpers
 
 std::string rj(long value, int width) {
@@ -624,6 +787,7 @@ void addSceneVariables(const SceneData& s, Variables& vars) {
     vars["chart_year"] = std::to_string(s.chartYear);
     vars["first_year"] = std::to_string(firstYear(s));
     vars["group_count"] = std::to_string(s.groups.size());
+    addStoryVariables(s, vars);
 }
 
 bool sceneTable(const SceneData& scene, const std::string& name, int firstRow,

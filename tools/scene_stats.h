@@ -50,7 +50,8 @@ bool parseScene(const std::string& categoriesCsv, const std::string& groupsCsv,
                 const std::string& releasesCsv, const std::string& archiveCsv,
                 const std::string& releaseDate, SceneData& scene, std::string& error);
 
-// Figures the prose may quote ({$month_top} ...), added to vars.
+// Figures the prose may quote ({$month_top}, {$Wrenfold.second_gap} ...), added to vars; the
+// month of issue 1 comes only when vars already holds the issue_number.
 void addSceneVariables(const SceneData& scene, Variables& vars);
 
 // The markup lines of generated table NAME (month-chart, group-releases ...), printed from page

@@ -7,11 +7,11 @@
 #include <cctype>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/content_store.h"
+#include "tests/app/chart_data.h"
 
 namespace app {
 namespace {
@@ -30,24 +30,8 @@ struct Dataset {
     int month0 = 0, year0 = 0, releaseRows = 0;
 };
 
-std::vector<std::vector<std::string>> rows(const char* file) {
-    std::ifstream in(std::string(QM_ASSETS_DIR "/scene/") + file);
-    std::vector<std::vector<std::string>> out;
-    std::string line;
-    bool header = true;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        if (header) {
-            header = false;
-            continue;
-        }
-        std::vector<std::string> f;
-        std::stringstream s(line);
-        for (std::string x; std::getline(s, x, ',');) f.push_back(x);
-        out.push_back(f);
-    }
-    return out;
-}
+using chartdata::pageLines;
+using chartdata::rows;
 
 // The chart month is the month before the release date.
 void chartMonth(Dataset& d) {
@@ -96,22 +80,6 @@ const Dataset& dataset() {
         return d;
     }();
     return data;
-}
-
-std::vector<std::string> pageLines(int page) {
-    static bool filled = false;
-    if (!filled) {
-        allocateContentStore();
-        fillContentStore();
-        filled = true;
-    }
-    std::vector<std::string> lines;
-    for (int r = 0; r < CONTENT_ROWS; ++r) {
-        const std::string& t = contentStore().lineText[r][page];
-        if (t.rfind(END_MARKER, 0) == 0) break;
-        lines.push_back(t);
-    }
-    return lines;
 }
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
