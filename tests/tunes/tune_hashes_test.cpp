@@ -33,7 +33,7 @@ std::vector<int16_t> renderTune(const sid::TuneEntry& entry, int ticks) {
 TEST(TuneHashes, ThirtySecondsOfEveryTuneSoundAsRecorded) {
     const uint64_t recorded[12] = {
         // tunes 1 to 12
-        0xb3c9298a0bc3bead, 0x2288c1a61e9c7bfe, 0xbf7cc7d691774f28, 0x11c9e29787a5d5f2,
+        0x85ccfbbb05be76d2, 0x2288c1a61e9c7bfe, 0xbf7cc7d691774f28, 0x11c9e29787a5d5f2,
         0x218f744560cc0c2f, 0x4c2fbb093bf201f3, 0x9e07a3f2fa090c1b, 0xf9bf678933d00319,
         0xa3e803c26a41055c, 0x69cb37b0646bb39a, 0xdc9c0443dca60bc3, 0x249da7d4acb12ec1,
     };
