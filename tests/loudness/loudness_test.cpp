@@ -49,8 +49,8 @@ TEST(Loudness, TheWeightingLiftsTheTrebleAndCutsTheDeepBass) {
         double hz, db, tolerance;
     };
     const Case cases[] = {
-        {1000, 0.69, 0.02},   // a little above the shelf's foot
-        {10000, 4.0, 0.15},   // the shelf's top
+        {1000, 0.69, 0.02},  // a little above the shelf's foot
+        {10000, 4.0, 0.15},  // the shelf's top
         // The high-pass has Q 0.5: at its corner the gain is Q itself, and two octaves under
         // it (f/f0)^2 / sqrt((1 - (f/f0)^2)^2 + (f/f0/Q)^2); the shelf adds a trace.
         {38.13547, -6.02, 0.1},
