@@ -4,6 +4,8 @@
 # first. The thread-sanitizer build holds and runs only the tests that start threads.
 SANITIZE ?=
 FUZZ_SECONDS ?= 600
+MINUTES ?= 60
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 BUILD_TARGET :=
 TEST_LABEL :=
@@ -17,7 +19,7 @@ else
 BUILD := build-san
 endif
 
-.PHONY: deps build run test bench fuzz windows test-windows clean
+.PHONY: deps build run test install deb screenshots bench fuzz soak windows test-windows clean
 
 deps:
 	@tools/install-deps.sh
@@ -32,12 +34,31 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(TEST_LABEL)
 
+# The README's pictures in docs/, rendered by quilltool; a test fails when they go stale.
+screenshots: build
+	tools/screenshots.sh $(BUILD)/quilltool docs
+
+# The program, quilltool, the desktop entry, the icon and the manual pages under PREFIX (DESTDIR
+# is honoured too).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package in build/, its dependencies worked out from the binaries.
+deb: build
+	cd $(BUILD) && cpack -G DEB
+
 bench: deps
-	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release
-	cmake --build build-release -j $(JOBS) --target benchmarks
+	@tools/install-deps.sh tools/bench-packages.txt
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBENCHMARK_FROM_SOURCE=ON
+	cmake --build build-release -j $(JOBS) --target benchmarks quilltool
 	mkdir -p build
 	build-release/bench/benchmarks --benchmark_out=build/bench.json --benchmark_out_format=json \
 	    --benchmark_counters_tabular=true
+	tools/bench-songs.py build-release/quilltool tools/bench-packages.txt
+
+# The real program under a random stream of the reader's input for MINUTES, its memory watched.
+soak: build
+	tests/soak/soak.sh $(BUILD)/quillmark $(MINUTES)
 
 # Builds the libFuzzer targets with clang and runs them side by side for FUZZ_SECONDS each.
 fuzz: deps
@@ -50,7 +71,7 @@ fuzz: deps
 windows: deps
 	@tools/install-deps.sh tools/windows-packages.txt
 	cmake -S . -B build -DSANITIZE=
-	cmake --build build -j $(JOBS) --target pagec artgen tunescore xmwrite
+	cmake --build build -j $(JOBS) --target scenegen pagec artgen tunescore xmwrite
 	cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw64.cmake \
 	    -DHOST_TOOLS_DIR=$(CURDIR)/build/tools
 	cmake --build build-win -j $(JOBS)

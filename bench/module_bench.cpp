@@ -5,11 +5,15 @@
 // goal, and the output thread's processor time while song 1 plays on a simulated device paced at
 // real time, as a share of one core.
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -56,15 +60,9 @@ BENCHMARK(BM_MixBlock32Channels)->Unit(benchmark::kMicrosecond);
 
 constexpr double RENDER_SECONDS = 60;
 
-// The first 60 s of a song mixed block by block as the output ring would (ticks included), in the
-// thread's CPU time; the counter "x_realtime" is seconds of sound per second of CPU. Argument 0 is
-// the 32-channel fixture song, 1..4 the embedded songs.
-void BM_Render60Seconds(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    const std::vector<uint8_t> fixture = n == 0 ? xmWrite(xmWideSong()) : std::vector<uint8_t>{};
-    const uint8_t* module = n == 0 ? fixture.data() : assets::songModule(n);
-    const uint32_t length =
-        n == 0 ? static_cast<uint32_t>(fixture.size()) : assets::songModuleLength(n);
+// The first 60 s of a module mixed block by block as the output ring would (ticks included), in
+// the thread's CPU time; the counter "x_realtime" is seconds of sound per second of CPU.
+void render60Seconds(benchmark::State& state, const uint8_t* module, uint32_t length) {
     XmSong* song = XmLoadSongFromMemory(module, static_cast<int32_t>(length));
     if (!song) {
         state.SkipWithError("song did not load");
@@ -83,9 +81,52 @@ void BM_Render60Seconds(benchmark::State& state) {
     }
     state.counters["x_realtime"] =
         blocks * BLOCK_SECONDS * static_cast<double>(state.iterations()) / total;
+    state.counters["channels"] = song->channelCount;
     XmFreeSong(song);
 }
+
+// Argument 0 is the 32-channel fixture song, 1..4 the embedded songs.
+void BM_Render60Seconds(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    if (n == 0) {
+        const std::vector<uint8_t> fixture = xmWrite(xmWideSong());
+        render60Seconds(state, fixture.data(), static_cast<uint32_t>(fixture.size()));
+    } else {
+        render60Seconds(state, assets::songModule(n), assets::songModuleLength(n));
+    }
+}
 BENCHMARK(BM_Render60Seconds)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// Real songs of 22 to 32 channels that Debian's game packages ship (tools/bench-packages.txt,
+// installed by make bench); a file that is not there is left out of the run.
+const char* const REAL_SONGS[] = {
+    "/usr/share/games/frozen-bubble/snd/frozen-mainzik-2p.xm",
+    "/usr/share/games/rafkill/music/song4.xm",
+    "/usr/share/games/rafkill/music/song3.xm",
+    "/usr/share/games/ri-li/Ri-li/Sounds/jeu1.xm",
+    "/usr/share/games/rafkill/music/song5.xm",
+    "/usr/share/games/criticalmass/lg-criti.xm",
+    "/usr/share/games/rafkill/music/song2.xm",
+    "/usr/share/games/ri-li/Ri-li/Sounds/jeu2.xm",
+};
+
+const bool REAL_SONGS_REGISTERED = [] {
+    for (const char* path : REAL_SONGS) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) continue;
+        auto bytes = std::make_shared<std::vector<uint8_t>>(std::istreambuf_iterator<char>(in),
+                                                            std::istreambuf_iterator<char>());
+        // Named by game and file: the part of the path below /usr/share/games/.
+        const std::filesystem::path p(path);
+        const std::string name = "BM_Render60SecondsReal/" +
+                                 p.lexically_relative("/usr/share/games").begin()->string() + "/" +
+                                 p.filename().string();
+        benchmark::RegisterBenchmark(name.c_str(), [bytes](benchmark::State& state) {
+            render60Seconds(state, bytes->data(), static_cast<uint32_t>(bytes->size()));
+        })->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 constexpr double SWITCH_GOAL_SECONDS = 0.020;
 
@@ -122,7 +163,8 @@ void BM_OutputThreadCpuSong1(benchmark::State& state) {
         double elapsed = 0;
         while (elapsed < SECONDS) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            elapsed =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const auto due = static_cast<uint64_t>(elapsed * XM_OUTPUT_RATE);
             platform::waveOutAdvanceSimulated(static_cast<uint32_t>(due - played));
             played = due;

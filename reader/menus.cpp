@@ -62,7 +62,9 @@ struct MenuState {
 };
 MenuState menu;
 
-int skinIndex() { return gfx::activeSkin() == 1 ? 0 : 1; }
+int skinIndex() {
+    return gfx::activeSkin() == 1 ? 0 : 1;
+}
 
 bool insideButton(int i) {
     const gfx::ButtonTable& t = gfx::buttonTable();
@@ -71,7 +73,9 @@ bool insideButton(int i) {
            t.y[s][i] < menu.mouseY && menu.mouseY < t.y[s][i] + t.h[s][i];
 }
 
-bool pressPending() { return menu.mouseDown == 1 && menu.clickLatch != 1; }
+bool pressPending() {
+    return menu.mouseDown == 1 && menu.clickLatch != 1;
+}
 
 void clearSelected() {
     auto& selected = app::sectionTable().selected;
@@ -127,7 +131,9 @@ void handleSongButtons() {
 }
 
 // The entry at (column, row) of the open menu, 0 for the switch row.
-int entryAt(int column, int row) { return MENU_ENTRIES[menu.activeMenu - 1][column][row - 1]; }
+int entryAt(int column, int row) {
+    return menuEntryAt(menu.activeMenu, column, row);
+}
 
 bool insideZone(int column, int top, int bottom) {
     const int left = COLUMN_X[column] - 2;
@@ -180,21 +186,41 @@ void drawColumn(int column) {
                        1, 2);
     }
     if (column == 1)
-        drawString(SWITCH_LABELS[menu.activeMenu - 1], x0, FIRST_ROW_Y + ROW_HEIGHT * 4,
-                   CLIP_LEFT, CLIP_RIGHT, CLIP_TOP, CLIP_BOTTOM, 1, 1);
+        drawString(SWITCH_LABELS[menu.activeMenu - 1], x0, FIRST_ROW_Y + ROW_HEIGHT * 4, CLIP_LEFT,
+                   CLIP_RIGHT, CLIP_TOP, CLIP_BOTTOM, 1, 1);
     drawRowBoxes(column);
 }
 
 }  // namespace
 
-int mouseX() { return menu.mouseX; }
-int mouseY() { return menu.mouseY; }
-int mouseDown() { return menu.mouseDown; }
-int clickLatch() { return menu.clickLatch; }
-int activeMenu() { return menu.activeMenu; }
-int buttonState(int button) { return gfx::buttonTable().state[button]; }
-int buttonGlow(int button) { return gfx::buttonTable().glow[button]; }
-void resetMenus() { menu = MenuState{}; }
+int menuEntryAt(int menuNumber, int column, int row) {
+    return MENU_ENTRIES[menuNumber - 1][column][row - 1];
+}
+
+int mouseX() {
+    return menu.mouseX;
+}
+int mouseY() {
+    return menu.mouseY;
+}
+int mouseDown() {
+    return menu.mouseDown;
+}
+int clickLatch() {
+    return menu.clickLatch;
+}
+int activeMenu() {
+    return menu.activeMenu;
+}
+int buttonState(int button) {
+    return gfx::buttonTable().state[button];
+}
+int buttonGlow(int button) {
+    return gfx::buttonTable().glow[button];
+}
+void resetMenus() {
+    menu = MenuState{};
+}
 
 void sampleMouse() {
     if (display::GetLeftButton() == 0 && menu.clickLatch == 1) menu.clickLatch = 0;

@@ -8,6 +8,10 @@ constexpr int CHARTS_MENU = 1;
 constexpr int ARTICLES_MENU = 2;
 constexpr int MUTE_BUTTON = 6;  // state 1 exactly while the music is stopped
 
+// The entry menu (CHARTS_MENU or ARTICLES_MENU) lists at column 0..1, row 1..5; 0 for the
+// switch row (the right column's row 5).
+int menuEntryAt(int menu, int column, int row);
+
 // The pointer position (1..789, 1..589) and left button (1 down) sampled at the end of the
 // previous reader frame; (0, 0) and up before the first sample.
 int mouseX();

@@ -66,9 +66,6 @@ constexpr std::array<uint8_t, 256> colourLookup() {
 }
 constexpr std::array<uint8_t, 256> COLOUR_OF = colourLookup();
 
-struct RuleColours {
-    uint32_t bright, dark;
-};
 // Styles 1..7; the animated style 8 computes its colours per pixel.
 constexpr RuleColours RULE_COLOURS[ANIMATED_RULE - 1] = {
     {0xFFFFFF, 0x888888}, {0xFF0000, 0x880000}, {0x00FF00, 0x008800}, {0x0000FF, 0x000088},
@@ -137,7 +134,9 @@ double roundedHalfEven(double v) {
     return shifted - 0x1p52;
 }
 
-bool nearTie(double v) { return std::fabs(std::fabs(v - roundedHalfEven(v)) - 0.5) < TIE_MARGIN; }
+bool nearTie(double v) {
+    return std::fabs(std::fabs(v - roundedHalfEven(v)) - 0.5) < TIE_MARGIN;
+}
 
 void flowingChannel(double phase, int64_t start, int from, int count, double rate, double shift,
                     int place, uint32_t* bright, uint32_t* dark) {
@@ -186,6 +185,10 @@ int rowTop(int visibleRow) {
 }
 
 }  // namespace
+
+RuleColours ruleColours(int style) {
+    return RULE_COLOURS[style - 1];
+}
 
 const PageGrid& pageGrid() {
     return state.grid;

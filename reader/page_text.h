@@ -50,6 +50,12 @@ void drawGlyphClipped(int code, int x, int y, int clipLeft, int clipRight, int c
 void drawString(std::string_view text, int x, int y, int clipLeft, int clipRight, int clipTop,
                 int clipBottom, int face, int colour);
 
+// The bright (middle row) and dark (outer rows) colours, 0x00RRGGBB, of rule style 1..7.
+struct RuleColours {
+    uint32_t bright, dark;
+};
+RuleColours ruleColours(int style);
+
 // A rule three pixels high centred on row y: styles 1..7 fill length pixels from x in their bright
 // (middle) and dark (outer) colours; style 8 fills length + 1 pixels with colours flowing with the
 // reader clock; other styles draw nothing. Rows and columns outside the frame are skipped.

@@ -1,13 +1,11 @@
-// The tune player: the tune table, PSID loading and the tick. Owns the program's one SidMachine,
-// which selectTune rebuilds on the main thread and renderFrame advances on whichever thread the
-// stream renders on; the stream is stopped before the machine is touched here.
+// The tune player: the tune table, PSID loading and the tick, on any machine. Nothing here
+// touches the audio stream, so offline renderers link without the platform's sound output.
 #include "sid/psid_player.h"
 
 #include <array>
 #include <cstring>
 
 #include "assets/tunes/embedded_tunes.h"
-#include "sid/audio_stream.h"
 
 namespace sid {
 namespace {
@@ -24,8 +22,6 @@ std::array<TuneEntry, TUNE_COUNT> buildTuneTable() {
     return table;
 }
 
-SidMachine machine;
-
 // The header fields the player reads: the data offset's low byte, init and play addresses.
 constexpr uint32_t HEADER_BYTES = 14;
 
@@ -36,24 +32,6 @@ const TuneEntry* tuneEntry(uint32_t n) {
     static const std::array<TuneEntry, TUNE_COUNT> TUNE_TABLE = buildTuneTable();
     if (n < 1 || n > TUNE_COUNT) return nullptr;
     return &TUNE_TABLE[n - 1];
-}
-
-void selectTune(uint32_t n) {
-    const TuneEntry* entry = tuneEntry(n);
-    if (entry && entry->image)
-        playTune(entry->image, entry->length, entry->song);
-    else
-        streamStop();
-}
-
-void playTune(const uint8_t* image, uint32_t length, uint8_t song) {
-    // The old stream is closed, and no refill of it runs, before the machine is touched.
-    streamStop();
-    machineReset(machine, SAMPLE_RATE);
-    psidLoad(machine, image, length);
-    tuneInit(machine, song);
-    streamStart();
-    streamResume();
 }
 
 void machineReset(SidMachine& m, uint32_t rate) {
@@ -84,13 +62,13 @@ bool psidLoad(SidMachine& m, const uint8_t* image, uint32_t length) {
     return true;
 }
 
-void tuneInit(SidMachine& m, uint8_t song) { cpuRun(m, m.initAddress, song); }
+void tuneInit(SidMachine& m, uint8_t song) {
+    cpuRun(m, m.initAddress, song);
+}
 
 void renderFrame(SidMachine& m, int16_t* samples, uint32_t count) {
     cpuRun(m, m.playAddress, 0);
     synthRender(m.chip, m.memory, samples, count);
 }
-
-void renderFrame(int16_t* samples, uint32_t count) { renderFrame(machine, samples, count); }
 
 }  // namespace sid

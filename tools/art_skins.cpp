@@ -89,7 +89,9 @@ void outline(Canvas& c, int x0, int y0, int x1, int y1, Rgb colour) {
     fillRect(c, x1, y0, x1, y1, colour);
 }
 
-// Button labels: the bold face where the button is tall enough, else the small face.
+// Button labels: the bold face where the button is tall enough, else the small face. The small
+// face's five rows fill the plate between its bevels, so it gets no relief: an embossed edge
+// would merge with the strokes and grey them out.
 void buttonLabel(Canvas& c, const SkinFonts& fonts, const gfx::ButtonRect& r, const char* text,
                  Rgb ink, Rgb relief, int reliefDy) {
     bool small = r.h < 14;
@@ -97,7 +99,7 @@ void buttonLabel(Canvas& c, const SkinFonts& fonts, const gfx::ButtonRect& r, co
     int gap = 1;
     int lw = labelWidth(face, text, gap), lh = labelHeight(face, text);
     int lx = r.x + (r.w + 1 - lw) / 2, ly = r.y + (r.h + 1 - lh + 1) / 2;
-    drawLabel(c, face, text, lx + (small ? 0 : 1), ly + reliefDy, gap, relief, 0.75f);
+    if (!small) drawLabel(c, face, text, lx + 1, ly + reliefDy, gap, relief, 0.75f);
     drawLabel(c, face, text, lx, ly, gap, ink, 1.0f);
 }
 
@@ -337,16 +339,22 @@ void carbonWell(Canvas& c, const Carbon& k, int x0, int y0, int x1, int y1) {
     bevel(c, x0, y0, x1, y1, 1, -4);
 }
 
+// The song buttons are only eight pixels high: their plate is the lightest flat metal and their
+// label the darkest ink, so the small letters keep their shapes also under the blue of the
+// active state.
 void carbonButton(Canvas& c, const Carbon& k, const SkinFonts& fonts, int i) {
     gfx::ButtonRect r = gfx::initialButtonRect(2, i);
+    bool small = r.h < 14;
     shadeRect(c, r.x + 1, r.y + r.h + 1, r.x + r.w + 2, r.y + r.h + 2, -30);
     for (int y = r.y; y <= r.y + r.h; ++y)
         for (int x = r.x; x <= r.x + r.w; ++x)
-            at(c, x, y) =
-                add(mix(k.button, carbonMetal(k, x, y), 0.4f), 12 - 26.0f * (y - r.y) / r.h);
-    bevel(c, r.x + 1, r.y + 1, r.x + r.w - 1, r.y + r.h - 1, r.h < 14 ? 1 : 2, 34);
+            at(c, x, y) = small ? add(k.metalLight, 10 - 8.0f * (y - r.y) / r.h)
+                                : add(mix(k.button, carbonMetal(k, x, y), 0.4f),
+                                      12 - 26.0f * (y - r.y) / r.h);
+    bevel(c, r.x + 1, r.y + 1, r.x + r.w - 1, r.y + r.h - 1, small ? 1 : 2, small ? 18 : 34);
     outline(c, r.x, r.y, r.x + r.w, r.y + r.h, k.edge);
-    buttonLabel(c, fonts, r, gfx::BUTTON_LABELS[i], k.label, Rgb{236, 242, 250}, 1);
+    buttonLabel(c, fonts, r, gfx::BUTTON_LABELS[i], small ? k.edge : k.label, Rgb{236, 242, 250},
+                1);
 }
 
 void carbonLettering(Canvas& c, const Carbon& k, const GlyphSet& art, const std::string& text,

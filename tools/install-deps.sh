@@ -1,5 +1,5 @@
 #!/bin/sh
-# Installs the Debian packages listed in tools/debian-packages.txt (or in the list given) that are
+# Installs the Debian packages listed in a file (by default tools/debian-packages.txt) that are
 # not installed yet. Idempotent: with everything present it only checks and returns.
 set -eu
 list="${1:-$(dirname "$0")/debian-packages.txt}"

@@ -269,7 +269,8 @@ bool directive(Compiler& c, const std::string& where, std::string_view d, bool a
     if (name == "table" && allowTables) {
         std::vector<std::string> lines;
         std::string why;
-        if (!c.tables || !c.tables(std::string(arg), lines, why)) return fail(c, where, why);
+        if (!c.tables || !c.tables(std::string(arg), static_cast<int>(c.page.size()), lines, why))
+            return fail(c, where, why);
         return compileLines(c, where + " (table " + std::string(arg) + ")", lines, false);
     }
     return fail(c, where, "unknown directive '@" + std::string(name) + "'");
@@ -310,14 +311,29 @@ CompiledLine plainLine(const std::string& text) {
     return {text, std::string(PAGE_COLUMNS, '1'), std::string(PAGE_COLUMNS, '1'), "0"};
 }
 
+// The page starts with its top margin, so it always has MARGIN_LINES lines to look at.
+bool endsInMargin(const std::vector<CompiledLine>& page) {
+    for (int i = 1; i <= MARGIN_LINES; ++i)
+        if (!page[page.size() - i].text.empty()) return false;
+    return true;
+}
+
 }  // namespace
 
 bool compilePage(const std::string& source, const Variables& variables, const TableSource& tables,
                  std::vector<CompiledLine>& page, std::string& error) {
-    page.clear();
-    page.push_back(plainLine(""));
+    page.assign(MARGIN_LINES, plainLine(""));
     Compiler c{variables, tables, page, error, PageState{}};
     if (!compileLines(c, "", splitLines(source), true)) return false;
+    // A rule asked for after the last line lands on the margin below it.
+    while (c.state.pendingRule != 0 || !endsInMargin(page)) {
+        CompiledLine blank = plainLine("");
+        blank.rule = std::to_string(c.state.pendingRule);
+        c.state.pendingRule = 0;
+        page.push_back(std::move(blank));
+    }
+    if (static_cast<int>(page.size()) > MAX_PAGE_LINES)
+        return fail(c, "end", "page is longer than " + std::to_string(MAX_PAGE_LINES) + " lines");
     page.push_back(plainLine(END_MARKER));
     return true;
 }

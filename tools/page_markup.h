@@ -12,6 +12,10 @@ namespace pagec {
 
 constexpr int PAGE_COLUMNS = 80;
 constexpr int MAX_PAGE_LINES = 4999;  // the end marker must sit in a row the decoder reads
+// Lines without text at the top and the foot of every page. The text window cuts into the rows at
+// its edges: at the top of a page into its first two lines, at the end into one of its last two
+// (which one depends on the pixel offset the scrolling left). Text kept off them is seen whole.
+constexpr int MARGIN_LINES = 2;
 
 // One compiled page line: CP437 text, 80 colour characters, 80 face characters, rule number.
 struct CompiledLine {
@@ -24,12 +28,15 @@ struct CompiledLine {
 // key -> value substitutions for {$key}; values are UTF-8.
 using Variables = std::map<std::string, std::string>;
 
-// Supplies the markup lines of the generated table NAME; false (with a reason) if unknown.
-using TableSource =
-    std::function<bool(const std::string& name, std::vector<std::string>& lines, std::string& why)>;
+// Supplies the markup lines of the generated table NAME, whose first printed line lands on page
+// row firstRow (tables that point the reader to their own parts need it); false (with a reason)
+// if unknown.
+using TableSource = std::function<bool(const std::string& name, int firstRow,
+                                       std::vector<std::string>& lines, std::string& why)>;
 
-// Compiles one page source. The result starts with the empty first line and ends with the end
-// marker. False with "LINE: reason" in error on the first fault (unknown escape, character
+// Compiles one page source. The result starts with MARGIN_LINES empty lines, ends with at least
+// as many lines without text (empty lines are added when the source does not end so), then the
+// end marker. False with "LINE: reason" in error on the first fault (unknown escape, character
 // outside code page 437, line past 80 columns, page too long, text starting with the marker).
 bool compilePage(const std::string& source, const Variables& variables, const TableSource& tables,
                  std::vector<CompiledLine>& page, std::string& error);

@@ -1,5 +1,5 @@
-// pagec: compiles the page sources (assets/pages/pageNN.txt), the chart desk's dataset
-// (assets/scene/*.csv) and issue_facts.txt into one C++ source that defines the functions of
+// pagec: compiles the page sources (assets/pages/pageNN.txt), the chart desk's dataset (the CSV
+// files scenegen makes) and issue_facts.txt into one C++ source that defines the functions of
 // assets/pages/compiled_pages.h. Runs at build time; same inputs, same bytes out.
 #include <cstdio>
 #include <fstream>
@@ -118,9 +118,9 @@ bool compileAll(const Options& o, std::string& code, std::string& error) {
     if (!pagec::parseScene(csv[0], csv[1], csv[2], csv[3], vars["release_date"], scene, error))
         return false;
     pagec::addSceneVariables(scene, vars);
-    const pagec::TableSource tables = [&scene](const std::string& name,
+    const pagec::TableSource tables = [&scene](const std::string& name, int firstRow,
                                                std::vector<std::string>& lines, std::string& why) {
-        return pagec::sceneTable(scene, name, lines, why);
+        return pagec::sceneTable(scene, name, firstRow, lines, why);
     };
     std::string facts, pagesCode, rowsTable = "const PageLine* const ROWS[] = {nullptr, ";
     std::string countTable = "const int COUNTS[] = {0, ";

@@ -1,6 +1,11 @@
 // quilltool: the developer tool that drives the program's real logic without a display or an
 // audio device, for tests, benchmarks, reviews and the README's pictures. One subcommand per job;
 // the only part of the project that reads or writes files.
+//
+// The audio renderers run in this executable, which links neither the display nor the sound
+// output, so a render starts without loading those libraries. The commands that run the reader's
+// and the intro's drawing code are handed over (quilltool_commands.h): on Linux to
+// quilltool-display beside it.
 #include <cstdio>
 #include <cstring>
 
@@ -13,17 +18,17 @@ int runHelp(int argc, char** argv);
 struct Command {
     const char* name;
     const char* summary;
-    int (*run)(int argc, char** argv);  // argv[0] is the subcommand's name
+    int (*run)(int argc, char** argv);  // argv[0] is the subcommand's name; null: handed over
 };
 
 const Command COMMANDS[] = {
     {"help", "lists the subcommands", runHelp},
-    {"pages", "prints the compiled content store as JSON", tools::runPages},
-    {"asset", "writes an embedded picture as PNG", tools::runAsset},
+    {"pages", "prints the compiled content store as JSON", nullptr},
+    {"asset", "writes an embedded picture as PNG", nullptr},
     {"tune", "renders a SID tune to WAV", tools::runTune},
     {"song", "renders an XM song to WAV", tools::runSong},
-    {"pageframe", "draws a page on its skin and writes it as PNG", tools::runPageFrame},
-    {"frame", "composes an intro or a reader frame as PNG", tools::runFrame},
+    {"pageframe", "draws a page on its skin and writes it as PNG", nullptr},
+    {"frame", "composes an intro or a reader frame as PNG", nullptr},
 };
 
 int runHelp(int, char**) {
@@ -37,7 +42,8 @@ int runHelp(int, char**) {
 int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0) return runHelp(argc, argv);
     for (const Command& c : COMMANDS)
-        if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
+        if (std::strcmp(argv[1], c.name) == 0)
+            return c.run ? c.run(argc - 1, argv + 1) : tools::handOver(argc, argv);
     std::fprintf(stderr, "quilltool: unknown command '%s' (try quilltool --help)\n", argv[1]);
     return 2;
 }

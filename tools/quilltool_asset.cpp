@@ -1,8 +1,6 @@
 // quilltool asset: writes an embedded picture as PNG after the same preparation the program
 // gives it: the skins as their built backgrounds, the fonts through their palettes, the two
 // pointer pictures side by side with their transparent words transparent.
-#include "tools/quilltool_commands.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +11,7 @@
 #include "gfx/embedded_images.h"
 #include "gfx/frame.h"
 #include "tools/png_writer.h"
+#include "tools/quilltool_commands.h"
 
 namespace tools {
 namespace {
@@ -51,6 +50,39 @@ Picture pointers() {
     return p;
 }
 
+// The program's icon: the scroller's Q three times enlarged, lit from a light blue at the top to
+// the skin's accent at the bottom with a shadow to the lower right, on the corner of the second
+// skin's text panel and its carbon weave.
+Picture icon() {
+    constexpr int SIZE = 128, GLYPH = 32, FACTOR = 3, LEFT = (SIZE - GLYPH * FACTOR) / 2;
+    Picture p = skin(2);
+    Picture out{SIZE, SIZE, std::vector<uint32_t>(SIZE * SIZE)};
+    for (int y = 0; y < SIZE; ++y)
+        for (int x = 0; x < SIZE; ++x) out.words[y * SIZE + x] = p.words[(y + 176) * 800 + x + 4];
+    const Picture font = paletted(assets::scrollerFontImage(), assets::SCROLLER_FONT_WIDTH,
+                                  assets::SCROLLER_FONT_HEIGHT);
+    const int column = ('Q' - ' ') * GLYPH;
+    auto ink = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= GLYPH * FACTOR || y >= GLYPH * FACTOR) return false;
+        return (font.words[(y / FACTOR) * font.width + column + x / FACTOR] & 0x808080) != 0;
+    };
+    for (int y = 0; y < SIZE; ++y)
+        for (int x = 0; x < SIZE; ++x) {
+            const int gx = x - LEFT, gy = y - LEFT;
+            uint32_t& w = out.words[y * SIZE + x];
+            if (ink(gx, gy)) {
+                const float t = float(gy) / (GLYPH * FACTOR - 1);
+                const auto channel = [t](int top, int bottom) {
+                    return static_cast<uint32_t>(top + (bottom - top) * t);
+                };
+                w = channel(200, 46) << 16 | channel(232, 150) << 8 | channel(255, 236);
+            } else if (ink(gx - 4, gy - 4)) {
+                w = w >> 2 & 0x3F3F3F;
+            }
+        }
+    return out;
+}
+
 bool picture(const std::string& name, Picture& p) {
     if (name == "skin1" || name == "skin2")
         p = skin(name == "skin1" ? 1 : 2);
@@ -62,6 +94,8 @@ bool picture(const std::string& name, Picture& p) {
                      assets::SCROLLER_FONT_HEIGHT);
     else if (name == "pointer")
         p = pointers();
+    else if (name == "icon")
+        p = icon();
     else
         return false;
     return true;
@@ -90,7 +124,8 @@ int runAsset(int argc, char** argv) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::printf(
                 "usage: quilltool asset NAME --out FILE.png [--scale N]\n"
-                "  NAME: skin1, skin2, readerfont, scrollerfont or pointer\n"
+                "  NAME: skin1, skin2, readerfont, scrollerfont, pointer or icon (the program's,\n"
+                "        128 x 128)\n"
                 "  --scale N enlarges every pixel to N x N (1..16) for viewing\n");
             return 0;
         }

@@ -205,6 +205,169 @@ int rankOf(const std::vector<int>& order, int group) {
 }
 
 // ----------------------------------------------------------------------------------------------
+// Figures for the articles: what their prose says about the data, computed from it
+
+int dayOfYear(const Release& r) {
+    constexpr int BEFORE[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const bool leap = (r.year % 4 == 0 && r.year % 100 != 0) || r.year % 400 == 0;
+    return BEFORE[r.month] + (leap && r.month > 2 ? 1 : 0) + r.day;
+}
+
+// True when name stands in title as whole words.
+bool mentions(const std::string& title, const std::string& name) {
+    const auto word = [&](size_t i) {
+        return std::isalnum(static_cast<unsigned char>(title[i])) != 0;
+    };
+    for (size_t at = title.find(name); at != std::string::npos; at = title.find(name, at + 1)) {
+        const size_t end = at + name.size();
+        if ((at == 0 || !word(at - 1)) && (end == title.size() || !word(end))) return true;
+    }
+    return false;
+}
+
+// The game a manual names: the longest title among the scored games out before it that the
+// manual's title mentions; -1 if it names none.
+int namedGame(const SceneData& s, const Release& manual) {
+    const int iso = findCategory(s, "ISO");
+    int best = -1;
+    for (size_t i = 0; i < s.releases.size(); ++i) {
+        const Release& g = s.releases[i];
+        if (g.category != iso || !g.scored || dayOfYear(g) >= dayOfYear(manual)
+            || !mentions(manual.title, g.title))
+            continue;
+        if (best < 0 || g.title.size() > s.releases[best].title.size()) best = static_cast<int>(i);
+    }
+    return best;
+}
+
+std::string numberWords(int n) {
+    constexpr const char* WORDS[] = {"no",      "one",     "two",       "three",    "four",
+                                     "five",    "six",     "seven",     "eight",    "nine",
+                                     "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
+                                     "fifteen", "sixteen", "seventeen", "eighteen", "nineteen",
+                                     "twenty"};
+    return n >= 0 && n <= 20 ? WORDS[n] : std::to_string(n);
+}
+
+std::string daysWords(int n) {
+    if (n == 1) return "a day";
+    if (n == 7) return "a week";
+    if (n % 7 == 0 && n <= 28) return numberWords(n / 7) + " weeks";
+    return numberWords(n) + " days";
+}
+
+std::string listWords(const std::vector<std::string>& items) {
+    std::string s;
+    for (size_t i = 0; i < items.size(); ++i)
+        s += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return s;
+}
+
+// A group's months of the year with less than half its average monthly points.
+std::vector<std::string> quietMonths(const SceneData& s, int group) {
+    std::vector<int> points(s.chartMonth + 1);
+    int total = 0;
+    for (int m = 1; m <= s.chartMonth; ++m) total += points[m] = tallyMonth(s, m)[group].points;
+    std::vector<std::string> quiet;
+    for (int m = 1; m <= s.chartMonth; ++m)
+        if (2 * points[m] * s.chartMonth < total) quiet.push_back(MONTHS[m - 1]);
+    return quiet;
+}
+
+// The month's winners: their games of the month, how many of them their own manual followed
+// within a week, and the title of their first demo of the month.
+void addWinnerVariables(const SceneData& s, int group, Variables& vars) {
+    const int iso = findCategory(s, "ISO"), dox = findCategory(s, "DOX"),
+              demo = findCategory(s, "DEMO");
+    int images = 0, followed = 0;
+    for (const Release& g : s.releases) {
+        if (g.group != group || g.month != s.chartMonth || g.category != iso || !g.scored) continue;
+        ++images;
+        for (const Release& d : s.releases) {
+            const int after = dayOfYear(d) - dayOfYear(g);
+            if (d.group == group && d.category == dox && d.scored && after > 0 && after <= 7
+                && namedGame(s, d) >= 0 && &s.releases[namedGame(s, d)] == &g) {
+                ++followed;
+                break;
+            }
+        }
+    }
+    vars["month_top_images"] = std::to_string(images);
+    vars["month_top_followed"] = std::to_string(followed);
+    for (const Release& r : s.releases)
+        if (r.group == group && r.month == s.chartMonth && r.category == demo && r.scored) {
+            vars["month_top_demo"] = r.title;
+            break;
+        }
+}
+
+// Per group, as "Name.key": the founding year, the month of the first release of the year, the
+// days to the second, the place on the year's chart and the game of the first scored manual.
+void addGroupVariables(const SceneData& s, const std::vector<int>& yearOrder, Variables& vars) {
+    const int dox = findCategory(s, "DOX");
+    for (size_t g = 0; g < s.groups.size(); ++g) {
+        const std::string prefix = s.groups[g].name + ".";
+        vars[prefix + "founded"] = std::to_string(s.groups[g].founded);
+        std::vector<const Release*> own;
+        for (const Release& r : s.releases)
+            if (r.group == static_cast<int>(g)) own.push_back(&r);
+        std::stable_sort(own.begin(), own.end(), [](const Release* a, const Release* b) {
+            return dayOfYear(*a) < dayOfYear(*b);
+        });
+        if (!own.empty()) vars[prefix + "first_month"] = MONTHS[own[0]->month - 1];
+        if (own.size() > 1 && dayOfYear(*own[1]) > dayOfYear(*own[0]))
+            vars[prefix + "second_gap"] = daysWords(dayOfYear(*own[1]) - dayOfYear(*own[0]));
+        if (const int rank = rankOf(yearOrder, static_cast<int>(g)); rank > 0)
+            vars[prefix + "year_rank"] = std::to_string(rank);
+        for (const Release* r : own)
+            if (r->category == dox && r->scored && namedGame(s, *r) >= 0) {
+                vars[prefix + "manual_game"] = s.releases[namedGame(s, *r)].title;
+                break;
+            }
+    }
+}
+
+// When the magazine began: a monthly, one issue back per month from this one.
+void addTimelineVariables(const SceneData& s, Variables& vars) {
+    int firstYearReleases = 0, first = s.chartYear;
+    for (const ArchiveTotal& a : s.archive) first = std::min(first, a.year);
+    for (const ArchiveTotal& a : s.archive)
+        if (a.year == first) firstYearReleases += a.count;
+    vars["first_year_releases"] = std::to_string(firstYearReleases);
+    vars["first_year_per_month"] = std::to_string((firstYearReleases + 6) / 12);
+    const auto issue = vars.find("issue_number");
+    int number = 0;
+    if (issue == vars.end() || !toInt(issue->second, number) || number < 1) return;
+    const int released = s.chartYear * 12 + s.chartMonth;  // months from year 0, zero-based
+    const int firstIssue = released - (number - 1);
+    vars["first_issue_month"] =
+        std::string(MONTHS[firstIssue % 12]) + " " + std::to_string(firstIssue / 12);
+}
+
+void addStoryVariables(const SceneData& s, Variables& vars) {
+    const Tallies year = tallyYear(s), month = tallyMonth(s, s.chartMonth);
+    const std::vector<int> yearOrder = ranking(s, year), monthOrder = ranking(s, month);
+    if (yearOrder.size() >= 2) {
+        vars["year_gap"] = std::to_string(year[yearOrder[0]].points - year[yearOrder[1]].points);
+        vars["year_second_month_points"] = std::to_string(month[yearOrder[1]].points);
+        const std::vector<std::string> quiet = quietMonths(s, yearOrder[0]);
+        vars["year_top_quiet_months"] = listWords(quiet);
+        vars["year_top_busy_months"] =
+            std::to_string(s.chartMonth - static_cast<int>(quiet.size()));
+    }
+    if (!monthOrder.empty()) addWinnerVariables(s, monthOrder[0], vars);
+    std::array<int, 13> perMonth{};
+    for (const Release& r : s.releases)
+        if (r.scored) ++perMonth[r.month];
+    vars["year_busiest_month"] =
+        MONTHS[std::max_element(perMonth.begin(), perMonth.end()) - perMonth.begin() - 1];
+    vars["year_logged"] = std::to_string(s.releases.size());
+    vars["chart_months"] = std::to_string(s.chartMonth);
+    addGroupVariables(s, yearOrder, vars);
+    addTimelineVariables(s, vars);
+}
+
+// ----------------------------------------------------------------------------------------------
 // Markup helpers
 
 std::string rj(long value, int width) {
@@ -218,13 +381,18 @@ std::string monthName(int month) { return MONTHS[month - 1]; }
 
 // Bright colours for the podium, plain ones below it.
 std::string rankColour(int rank) {
-    return rank == 1 ? "{c13 f2}" : rank == 2 ? "{c1 f2}" : rank == 3 ? "{c22 f2}" : "{c3 f1}";
+    return rank == 1 ? "{c13 f2}" : rank == 2 ? "{c1 f2}" : rank == 3 ? "{c22 f2}" : "{c2 f1}";
 }
 
 std::string categoryColour(int category) {
     constexpr const char* COLOURS[] = {"{c22}", "{c16}", "{c7}", "{c19}", "{c25}", "{c28}",
-                                       "{c10}", "{c4}"};
+                                       "{c23}", "{c4}"};
     return COLOURS[category % 8];
+}
+
+// A count of nothing in quiet grey, so that the counts that matter stand out.
+std::string count(int n, const std::string& colour, int width) {
+    return (n == 0 ? std::string("{c3}") : colour) + rj(n, width);
 }
 
 std::string bar(int value, int maximum, const std::string& colour) {
@@ -236,7 +404,7 @@ std::string movement(int now, int before) {
     if (before == 0) return "{c16}new";
     if (before == now) return "{c3}same";
     if (before > now) return "{c8}up " + std::to_string(before - now);
-    return "{c5}down " + std::to_string(now - before);
+    return "{c4}down " + std::to_string(now - before);
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -244,7 +412,7 @@ std::string movement(int now, int before) {
 
 void chartTable(const SceneData& s, const Tallies& now, const Tallies* before,
                 std::vector<std::string>& out) {
-    out.push_back(std::string("{c27 f2}  Pos") + at(9) + "Group" + at(36) + "Releases" + at(47)
+    out.push_back(std::string("{c25 f2}  Pos") + at(9) + "Group" + at(36) + "Releases" + at(47)
                   + "Points" + (before ? at(57) + "Last month" : ""));
     out.push_back("@rule 4");
     out.push_back("");
@@ -265,7 +433,7 @@ void chartTable(const SceneData& s, const Tallies& now, const Tallies* before,
 }
 
 void categoryHeader(const SceneData& s, std::vector<std::string>& out, const std::string& first) {
-    std::string head = "{c27 f2}  " + first;
+    std::string head = "{c25 f2}  " + first;
     for (size_t c = 0; c < s.categories.size(); ++c)
         head += at(30 + 6 * static_cast<int>(c)) + s.categories[c].code;
     const int end = 30 + 6 * static_cast<int>(s.categories.size());
@@ -277,11 +445,11 @@ void categoryHeader(const SceneData& s, std::vector<std::string>& out, const std
 std::string categoryRow(const SceneData& s, const std::string& label, const Tally& t) {
     std::string line = "  " + label + "{-}";
     for (size_t c = 0; c < s.categories.size(); ++c)
-        line += at(29 + 6 * static_cast<int>(c)) + categoryColour(static_cast<int>(c))
-                + rj(t.perCategory[c], 4);
+        line += at(29 + 6 * static_cast<int>(c))
+                + count(t.perCategory[c], categoryColour(static_cast<int>(c)), 4);
     const int end = 30 + 6 * static_cast<int>(s.categories.size());
-    return line + at(end) + "{c2}" + rj(t.releases, 5) + at(end + 7) + "{c5}" + rj(t.rejected, 4)
-           + at(end + 13) + "{c14}" + rj(t.points, 6);
+    return line + at(end) + count(t.releases, "{c2}", 5) + at(end + 7)
+           + count(t.rejected, "{c4}", 4) + at(end + 13) + count(t.points, "{c14}", 6);
 }
 
 void overviewTable(const SceneData& s, const Tallies& t, std::vector<std::string>& out) {
@@ -310,7 +478,7 @@ void monthBars(const SceneData& s, std::vector<std::string>& out) {
         if (r.scored) ++perMonth[r.month];
     const int top = *std::max_element(perMonth.begin(), perMonth.end());
     for (int m = 1; m <= s.chartMonth; ++m)
-        out.push_back("  {c26}" + monthName(m) + at(15) + "{c2}" + rj(perMonth[m], 4) + "  "
+        out.push_back("  {c25}" + monthName(m) + at(15) + count(perMonth[m], "{c2}", 4) + "  "
                       + bar(perMonth[m], top, m == s.chartMonth ? "{c13}" : "{c12}"));
 }
 
@@ -322,45 +490,111 @@ void weekBars(const SceneData& s, std::vector<std::string>& out) {
     for (int w = 0; w < 5; ++w) {
         const int from = w * 7 + 1, to = w == 4 ? 31 : from + 6;
         const std::string days = std::to_string(from) + (w == 4 ? " on" : "-" + std::to_string(to));
-        out.push_back("  {c26}Days " + days + at(15) + "{c2}" + rj(perWeek[w], 4) + "  "
+        out.push_back("  {c25}Days " + days + at(15) + count(perWeek[w], "{c2}", 4) + "  "
                       + bar(perWeek[w], top, "{c20}"));
     }
 }
 
 std::string releaseLine(const SceneData& s, const Release& r) {
-    return "  {c15}" + rj(r.day, 2) + " " + monthName(r.month).substr(0, 3) + at(11)
+    return "  {c14}" + rj(r.day, 2) + " " + monthName(r.month).substr(0, 3) + at(11)
            + categoryColour(r.category) + s.categories[r.category].code + at(19)
-           + (r.scored ? "{c1}" + r.title : "{c6}" + r.title + at(62) + "{c5 f2}rejected");
+           + (r.scored ? "{c1}" + r.title : "{c3}" + r.title + at(62) + "{c4 f2}rejected");
 }
 
-void groupReleases(const SceneData& s, std::vector<std::string>& out) {
+// Where the reader's window stands after Page Down from the top: screen n (0-based) shows page
+// rows SCREEN_LINES * n on, and of its rows the window shows WHOLE_FIRST..WHOLE_LAST uncut.
+constexpr int SCREEN_LINES = 33;
+constexpr int WHOLE_FIRST = MARGIN_LINES, WHOLE_LAST = SCREEN_LINES - 2;
+// Releases between two repeats of a group's name: the window shows 30 whole rows, so a name every
+// two dozen lines keeps it on every screen, wherever the page is scrolled to.
+constexpr int NAME_EVERY = 22;
+
+bool wholeOnItsScreen(int row) {
+    const int r = row % SCREEN_LINES;
+    return r >= WHOLE_FIRST && r <= WHOLE_LAST;
+}
+
+// Lines of markup counted by the page rows they print; directives print none.
+struct Printer {
+    std::vector<std::string>& out;
+    int row;
+    void print(const std::string& line) {
+        out.push_back(line);
+        ++row;
+    }
+    void directive(const std::string& line) { out.push_back(line); }
+};
+
+std::string groupHeader(const std::string& name, const std::string& right) {
+    return "{c13 f2}▐█▌ {c16 f2}" + name + at(40) + right;
+}
+
+// One group's releases; returns the row of its header.
+int groupSection(const SceneData& s, int g, const Tally& t, Printer& p) {
+    const std::string& name = s.groups[g].name;
+    p.directive("@rule 7");
+    p.print("");
+    while (!wholeOnItsScreen(p.row)) p.print("");
+    const int header = p.row;
+    p.print(groupHeader(name, "{c3 f1}first release in {c2}"
+                                  + std::to_string(s.groups[g].founded)));
+    p.print("");
+    std::vector<const Release*> own;
+    for (const Release& r : s.releases)
+        if (r.group == g) own.push_back(&r);
+    const int n = static_cast<int>(own.size());
+    for (int i = 0; i < n; ++i) {
+        // No repeat just before the total, which names the group anyway.
+        if (i > 0 && i % NAME_EVERY == 0 && n - i > 3)
+            p.print(groupHeader(name, "{c3 f1}continued"));
+        p.print(releaseLine(s, *own[i]));
+    }
+    if (n == 0) p.print("  {c3}Nothing released this year.");
+    p.print("");
+    p.print("  {c8 f2}Total for " + name + ":{c2 f1} " + std::to_string(t.releases) + " releases, "
+            + std::to_string(t.rejected) + " rejected, " + std::to_string(t.points) + " points");
+    return header;
+}
+
+// Every group's releases of the year in alphabetical order, after an index of the screen (one
+// Page Down each from the top) on which each group's section begins.
+void groupReleases(const SceneData& s, int firstRow, std::vector<std::string>& out) {
     std::vector<int> groups(s.groups.size());
     for (size_t g = 0; g < groups.size(); ++g) groups[g] = static_cast<int>(g);
     std::sort(groups.begin(), groups.end(),
               [&](int a, int b) { return s.groups[a].name < s.groups[b].name; });
     const Tallies t = tallyYear(s);
-    for (int g : groups) {
-        out.push_back("@rule 7");
-        out.push_back("");
-        out.push_back("{c13 f2}▐█▌ {c16 f2}" + s.groups[g].name + at(40)
-                      + "{c3 f1}first release in {c2}" + std::to_string(s.groups[g].founded));
-        out.push_back("");
-        int listed = 0;
-        for (const Release& r : s.releases)
-            if (r.group == g) out.push_back(releaseLine(s, r)), ++listed;
-        if (listed == 0) out.push_back("  {c3}Nothing released this year.");
-        out.push_back("");
-        out.push_back("  {c9 f2}Total for " + s.groups[g].name + ":{c2 f1} "
-                      + std::to_string(t[g].releases) + " releases, "
-                      + std::to_string(t[g].rejected) + " rejected, "
-                      + std::to_string(t[g].points) + " points");
+    const int indexRows = (static_cast<int>(groups.size()) + 1) / 2;
+    constexpr int INDEX_HEAD = 3, INDEX_FOOT = 2;  // title, note, blank; blank, column heads
+    std::vector<std::string> listing;
+    Printer p{listing, firstRow + INDEX_HEAD + indexRows + INDEX_FOOT};
+    std::vector<int> screen(s.groups.size());
+    for (int g : groups) screen[g] = groupSection(s, g, t[g], p) / SCREEN_LINES + 1;
+
+    out.push_back("{c13 f2}▐█▌ {c16 f2}Groups on this page");
+    out.push_back("  {c2}The number is the screen: the top is screen 1, and each {c14}Page Down{c2}"
+                  " is one more.");
+    out.push_back("");
+    auto entry = [&](int g) {
+        const std::string& name = s.groups[g].name;
+        const int dots = std::max(1, 30 - static_cast<int>(name.size()));
+        return "{c1}" + name + " {c3}{*" + std::to_string(dots) + " ·}{c14}" + rj(screen[g], 4);
+    };
+    for (int i = 0; i < indexRows; ++i) {
+        std::string line = "  " + entry(groups[i]);
+        if (i + indexRows < static_cast<int>(groups.size()))
+            line += at(43) + entry(groups[i + indexRows]);
+        out.push_back(line);
     }
+    out.push_back("");
+    out.push_back("{c25 f2}  Date" + at(11) + "Kind" + at(19) + "Title");
+    out.insert(out.end(), listing.begin(), listing.end());
 }
 
 void topGroupMonth(const SceneData& s, std::vector<std::string>& out) {
     const Tallies t = tallyMonth(s, s.chartMonth);
     const int g = ranking(s, t).front();
-    out.push_back("  {c27 f2}Date" + at(11) + "Kind" + at(19) + "Title");
+    out.push_back("  {c25 f2}Date" + at(11) + "Kind" + at(19) + "Title");
     out.push_back("@rule 3");
     out.push_back("");
     for (const Release& r : s.releases)
@@ -375,12 +609,12 @@ void topGroupYear(const SceneData& s, std::vector<std::string>& out) {
         months[m] = tallyMonth(s, m)[g];
         top = std::max(top, months[m].points);
     }
-    out.push_back("  {c27 f2}Month" + at(14) + "Releases" + at(24) + "Points");
+    out.push_back("  {c25 f2}Month" + at(14) + "Releases" + at(24) + "Points");
     out.push_back("@rule 3");
     out.push_back("");
     for (int m = 1; m <= s.chartMonth; ++m)
-        out.push_back("  {c26}" + monthName(m) + at(16) + "{c17}" + rj(months[m].releases, 4)
-                      + at(25) + "{c14}" + rj(months[m].points, 5) + "  "
+        out.push_back("  {c25}" + monthName(m) + at(16) + count(months[m].releases, "{c17}", 4)
+                      + at(25) + count(months[m].points, "{c14}", 5) + "  "
                       + bar(months[m].points, top, "{c7}"));
 }
 
@@ -388,7 +622,7 @@ void yearChart(const SceneData& s, std::vector<std::string>& out) {
     const Tallies t = tallyYear(s);
     std::vector<Tallies> months(13);
     for (int m = 1; m <= s.chartMonth; ++m) months[m] = tallyMonth(s, m);
-    out.push_back(std::string("{c27 f2}  Pos") + at(9) + "Group" + at(36) + "Releases" + at(47)
+    out.push_back(std::string("{c25 f2}  Pos") + at(9) + "Group" + at(36) + "Releases" + at(47)
                   + "Points" + at(57) + "Best month");
     out.push_back("@rule 4");
     out.push_back("");
@@ -400,7 +634,7 @@ void yearChart(const SceneData& s, std::vector<std::string>& out) {
             if (months[m][g].points > months[best][g].points) best = m;
         out.push_back(rankColour(rank) + rj(rank, 5) + "." + at(9) + s.groups[g].name + "{-}"
                       + at(37) + "{c17}" + rj(t[g].releases, 7) + at(47) + "{c14}"
-                      + rj(t[g].points, 6) + at(57) + "{c21}" + monthName(best));
+                      + rj(t[g].points, 6) + at(57) + "{c19}" + monthName(best));
         if (rank == 3 && order.size() > 3) {
             out.push_back("@rule 5");
             out.push_back("");
@@ -410,7 +644,7 @@ void yearChart(const SceneData& s, std::vector<std::string>& out) {
 
 void alltimeChart(const SceneData& s, std::vector<std::string>& out) {
     const Tallies t = tallyAlltime(s);
-    out.push_back(std::string("{c27 f2}  Pos") + at(9) + "Group" + at(32) + "Since" + at(42)
+    out.push_back(std::string("{c25 f2}  Pos") + at(9) + "Group" + at(32) + "Since" + at(42)
                   + "Releases" + at(53) + "Points");
     out.push_back("@rule 4");
     out.push_back("");
@@ -418,7 +652,7 @@ void alltimeChart(const SceneData& s, std::vector<std::string>& out) {
     for (size_t i = 0; i < order.size(); ++i) {
         const int g = order[i], rank = static_cast<int>(i) + 1;
         out.push_back(rankColour(rank) + rj(rank, 5) + "." + at(9) + s.groups[g].name + "{-}"
-                      + at(32) + "{c24}" + std::to_string(s.groups[g].founded) + at(43) + "{c17}"
+                      + at(32) + "{c23}" + std::to_string(s.groups[g].founded) + at(43) + "{c17}"
                       + rj(t[g].releases, 7) + at(52) + "{c14}" + rj(t[g].points, 7));
         if (rank == 3 && order.size() > 3) {
             out.push_back("@rule 5");
@@ -438,7 +672,7 @@ void alltimeOverview(const SceneData& s, std::vector<std::string>& out) {
     std::vector<Tallies> years;
     for (int y = first; y < s.chartYear; ++y) years.push_back(tallyArchiveYear(s, y));
     years.push_back(tallyYear(s));
-    std::string head = "{c27 f2}  Group";
+    std::string head = "{c25 f2}  Group";
     for (int y = first; y <= s.chartYear; ++y) head += at(23 + 7 * (y - first)) + std::to_string(y);
     const int totalAt = 23 + 7 * (s.chartYear - first + 1);
     out.push_back(head + at(totalAt) + "Total");
@@ -451,14 +685,14 @@ void alltimeOverview(const SceneData& s, std::vector<std::string>& out) {
             const int column = 23 + 7 * (y - first) - 1;
             line += at(column) + (y < s.groups[g].founded
                                       ? "{c3}    -"
-                                      : "{c26}" + rj(years[y - first][g].points, 5));
+                                      : "{c25}" + rj(years[y - first][g].points, 5));
         }
         out.push_back(line + at(totalAt - 1) + "{c14}" + rj(all[g].points, 6));
     }
 }
 
 void pointsTable(const SceneData& s, std::vector<std::string>& out) {
-    out.push_back("  {c27 f2}Kind" + at(12) + "Points" + at(22) + "What it is");
+    out.push_back("  {c25 f2}Kind" + at(12) + "Points" + at(22) + "What it is");
     out.push_back("@rule 3");
     out.push_back("");
     for (size_t c = 0; c < s.categories.size(); ++c)
@@ -484,7 +718,6 @@ const NamedTable TABLES[] = {
      }},
     {"month-weeks", weekBars},
     {"month-top", topGroupMonth},
-    {"group-releases", groupReleases},
     {"year-chart", yearChart},
     {"year-overview",
      [](const SceneData& s, std::vector<std::string>& out) { overviewTable(s, tallyYear(s), out); }},
@@ -493,6 +726,16 @@ const NamedTable TABLES[] = {
     {"alltime-chart", alltimeChart},
     {"alltime-overview", alltimeOverview},
     {"points", pointsTable},
+};
+
+// Tables that print page rows of their own parts, so need to know where they start.
+struct PlacedTable {
+    const char* name;
+    void (*build)(const SceneData&, int firstRow, std::vector<std::string>&);
+};
+
+const PlacedTable PLACED_TABLES[] = {
+    {"group-releases", groupReleases},
 };
 
 }  // namespace
@@ -544,14 +787,20 @@ void addSceneVariables(const SceneData& s, Variables& vars) {
     vars["chart_year"] = std::to_string(s.chartYear);
     vars["first_year"] = std::to_string(firstYear(s));
     vars["group_count"] = std::to_string(s.groups.size());
+    addStoryVariables(s, vars);
 }
 
-bool sceneTable(const SceneData& scene, const std::string& name, std::vector<std::string>& lines,
-                std::string& why) {
+bool sceneTable(const SceneData& scene, const std::string& name, int firstRow,
+                std::vector<std::string>& lines, std::string& why) {
+    lines.clear();
     for (const NamedTable& t : TABLES) {
         if (name != t.name) continue;
-        lines.clear();
         t.build(scene, lines);
+        return true;
+    }
+    for (const PlacedTable& t : PLACED_TABLES) {
+        if (name != t.name) continue;
+        t.build(scene, firstRow, lines);
         return true;
     }
     why = "unknown table '" + name + "'";

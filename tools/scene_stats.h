@@ -50,11 +50,13 @@ bool parseScene(const std::string& categoriesCsv, const std::string& groupsCsv,
                 const std::string& releasesCsv, const std::string& archiveCsv,
                 const std::string& releaseDate, SceneData& scene, std::string& error);
 
-// Figures the prose may quote ({$month_top} ...), added to vars.
+// Figures the prose may quote ({$month_top}, {$Wrenfold.second_gap} ...), added to vars; the
+// month of issue 1 comes only when vars already holds the issue_number.
 void addSceneVariables(const SceneData& scene, Variables& vars);
 
-// The markup lines of generated table NAME (month-chart, group-releases ...); false if unknown.
-bool sceneTable(const SceneData& scene, const std::string& name, std::vector<std::string>& lines,
-                std::string& why);
+// The markup lines of generated table NAME (month-chart, group-releases ...), printed from page
+// row firstRow on; false if unknown.
+bool sceneTable(const SceneData& scene, const std::string& name, int firstRow,
+                std::vector<std::string>& lines, std::string& why);
 
 }  // namespace pagec

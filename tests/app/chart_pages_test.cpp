@@ -7,11 +7,11 @@
 #include <cctype>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/content_store.h"
+#include "tests/app/chart_data.h"
 
 namespace app {
 namespace {
@@ -30,24 +30,8 @@ struct Dataset {
     int month0 = 0, year0 = 0, releaseRows = 0;
 };
 
-std::vector<std::vector<std::string>> rows(const char* file) {
-    std::ifstream in(std::string(QM_ASSETS_DIR "/scene/") + file);
-    std::vector<std::vector<std::string>> out;
-    std::string line;
-    bool header = true;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        if (header) {
-            header = false;
-            continue;
-        }
-        std::vector<std::string> f;
-        std::stringstream s(line);
-        for (std::string x; std::getline(s, x, ',');) f.push_back(x);
-        out.push_back(f);
-    }
-    return out;
-}
+using chartdata::pageLines;
+using chartdata::rows;
 
 // The chart month is the month before the release date.
 void chartMonth(Dataset& d) {
@@ -96,22 +80,6 @@ const Dataset& dataset() {
         return d;
     }();
     return data;
-}
-
-std::vector<std::string> pageLines(int page) {
-    static bool filled = false;
-    if (!filled) {
-        allocateContentStore();
-        fillContentStore();
-        filled = true;
-    }
-    std::vector<std::string> lines;
-    for (int r = 0; r < CONTENT_ROWS; ++r) {
-        const std::string& t = contentStore().lineText[r][page];
-        if (t.rfind(END_MARKER, 0) == 0) break;
-        lines.push_back(t);
-    }
-    return lines;
 }
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
@@ -255,6 +223,90 @@ TEST(ChartPages, ReleaseStatsListEveryReleaseAndTotalEachGroup) {
                                   + " releases, " + std::to_string(c.rejected) + " rejected, "
                                   + std::to_string(c.points) + " points";
         EXPECT_NE(std::find(lines.begin(), lines.end(), total), lines.end()) << total;
+    }
+}
+
+// Page 4 as the reader moves through it: the window shows 30 whole lines, from row 2 of the 33
+// on, and Page Down moves 33 lines.
+constexpr int SCREEN = 33, WHOLE_FROM = 2, WHOLE_TO = 31, WHOLE_LINES = 30;
+const std::string HEADER_MARK = "\xDE\xDB\xDD ";  // the ▐█▌ that opens a group's header
+
+// The group a header line names ("▐█▌ Name" up to two spaces or the end), or "".
+std::string headerName(const std::string& line) {
+    if (line.rfind(HEADER_MARK, 0) != 0) return "";
+    const size_t from = HEADER_MARK.size(), gap = line.find("  ", from);
+    return line.substr(from, gap == std::string::npos ? std::string::npos : gap - from);
+}
+
+// The index at the top of page 4: "Name ····· 12" entries, two to a line, before the first group.
+std::map<std::string, int> releaseStatsIndex(const std::vector<std::string>& lines) {
+    std::map<std::string, int> index;
+    for (const std::string& line : lines) {
+        if (!headerName(line).empty() && dataset().founded.count(headerName(line))) break;
+        size_t from = 0;
+        for (size_t dots; (dots = line.find("\xFA", from)) != std::string::npos;) {
+            const size_t name = line.find_first_not_of(' ', from);
+            const size_t number = line.find_first_not_of("\xFA ", dots);
+            const size_t end = line.find_first_not_of("0123456789", number);
+            if (name >= dots || number == std::string::npos || end == number) break;
+            index[line.substr(name, line.find_last_not_of(' ', dots - 1) + 1 - name)] =
+                std::stoi(line.substr(number, end - number));
+            from = end;
+        }
+    }
+    return index;
+}
+
+TEST(ChartPages, ReleaseStatsIndexGivesTheScreenOfEachGroup) {
+    const std::vector<std::string> lines = pageLines(4);
+    const int maxTop = static_cast<int>(lines.size()) - SCREEN;
+    const std::map<std::string, int> index = releaseStatsIndex(lines);
+    ASSERT_EQ(index.size(), dataset().founded.size()) << "every group, each once";
+    for (const auto& [group, screen] : index) {
+        SCOPED_TRACE(group + " on screen " + std::to_string(screen));
+        ASSERT_TRUE(dataset().founded.count(group));
+        const auto header = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return headerName(l) == group;
+        });
+        ASSERT_NE(header, lines.end());
+        // Page Down screen - 1 times from the top; the last presses stop at the end of the page.
+        const int top = std::min(SCREEN * (screen - 1), maxTop);
+        const int row = static_cast<int>(header - lines.begin()) - top;
+        EXPECT_GE(row, WHOLE_FROM);
+        EXPECT_LE(row, WHOLE_TO);
+    }
+}
+
+// However far the page is scrolled, the whole lines on screen name the group they belong to.
+TEST(ChartPages, ReleaseStatsNameTheGroupOnEveryScreen) {
+    const std::vector<std::string> lines = pageLines(4);
+    const int n = static_cast<int>(lines.size());
+    // A group's lines run from its header to its total; other lines belong to no group.
+    std::vector<std::string> owner(n);
+    std::vector<bool> names(n);  // the line names its owner
+    std::string open;
+    int groups = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::string header = headerName(lines[i]);
+        if (dataset().founded.count(header)) {
+            groups += open != header;
+            open = header;
+        }
+        owner[i] = open;
+        names[i] = !open.empty()
+                   && (header == open || lines[i].rfind("  Total for " + open + ":", 0) == 0);
+        if (lines[i].rfind("  Total for ", 0) == 0) open.clear();
+    }
+    EXPECT_EQ(groups, static_cast<int>(dataset().founded.size()));
+    for (int first = 0; first + WHOLE_LINES <= n; ++first) {
+        int i = first;
+        while (i < first + WHOLE_LINES && lines[i].find_first_not_of(' ') == std::string::npos) ++i;
+        if (i == first + WHOLE_LINES || owner[i].empty()) continue;
+        bool named = false;
+        for (int k = first; k < first + WHOLE_LINES; ++k)
+            named = named || (names[k] && owner[k] == owner[i]);
+        EXPECT_TRUE(named) << "lines " << first << " to " << first + WHOLE_LINES - 1 << " show "
+                           << owner[i] << " without its name";
     }
 }
 

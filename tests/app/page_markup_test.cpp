@@ -23,25 +23,44 @@ Compiled compile(const std::string& source, const TableSource& tables = nullptr)
     return c;
 }
 
-// The author's line n (1-based), i.e. row n of the compiled page.
-const CompiledLine& row(const Compiled& c, size_t n) { return c.lines.at(n); }
+// The author's line n (1-based), i.e. the row after the top margin's.
+const CompiledLine& row(const Compiled& c, size_t n) { return c.lines.at(MARGIN_LINES - 1 + n); }
 
-TEST(PageMarkup, FramesEveryPageWithEmptyFirstLineAndEndMarker) {
-    for (const std::string source : {"", "one\ntwo\n", "@rule 3\n"}) {
-        const Compiled c = compile(source);
+// Text-free margins of two lines at both ends keep the page's text out of the rows that the text
+// window cuts; the foot is made up with empty lines only where the source lacks them, and a rule
+// asked for after the last line lands on it.
+TEST(PageMarkup, FramesEveryPageWithMarginsAndEndMarker) {
+    struct Case {
+        const char* source;
+        std::vector<std::string> texts;  // every row before the marker
+        std::vector<std::string> rules;
+    };
+    const Case cases[] = {
+        {"", {"", ""}, {"0", "0"}},
+        {"one\ntwo\n", {"", "", "one", "two", "", ""}, {"0", "0", "0", "0", "0", "0"}},
+        {"one\n\n", {"", "", "one", "", ""}, {"0", "0", "0", "0", "0"}},
+        {"one\n\n\n", {"", "", "one", "", ""}, {"0", "0", "0", "0", "0"}},
+        {"one\n@rule 3\n", {"", "", "one", "", ""}, {"0", "0", "0", "3", "0"}},
+        {"one\n\n\n@rule 3", {"", "", "one", "", "", ""}, {"0", "0", "0", "0", "0", "3"}},
+    };
+    for (const Case& k : cases) {
+        const Compiled c = compile(k.source);
         ASSERT_TRUE(c.ok) << c.error;
-        const CompiledLine& first = c.lines.front();
+        ASSERT_EQ(c.lines.size(), k.texts.size() + 1) << k.source;
+        for (size_t r = 0; r < k.texts.size(); ++r) {
+            EXPECT_EQ(c.lines[r].text, k.texts[r]) << k.source << " row " << r;
+            EXPECT_EQ(c.lines[r].rule, k.rules[r]) << k.source << " row " << r;
+            if (k.texts[r].empty()) {
+                EXPECT_EQ(c.lines[r].colours, ONES);
+                EXPECT_EQ(c.lines[r].faces, ONES);
+            }
+        }
         const CompiledLine& last = c.lines.back();
-        EXPECT_EQ(first.text, "");
-        EXPECT_EQ(first.colours, ONES);
-        EXPECT_EQ(first.faces, ONES);
-        EXPECT_EQ(first.rule, "0");
         EXPECT_EQ(last.text, "<END>");
         EXPECT_EQ(last.colours, ONES);
         EXPECT_EQ(last.faces, ONES);
         EXPECT_EQ(last.rule, "0");
     }
-    EXPECT_EQ(compile("one\ntwo\n").lines.size(), 4u);
 }
 
 TEST(PageMarkup, ColourAndFaceRunsCoverTheirColumns) {
@@ -61,7 +80,7 @@ TEST(PageMarkup, ColourAndFaceRunsCoverTheirColumns) {
     for (const Case& k : cases) {
         const Compiled c = compile(k.source);
         ASSERT_TRUE(c.ok) << k.source << ": " << c.error;
-        const CompiledLine& l = c.lines[c.lines.size() - 2];
+        const CompiledLine& l = row(c, 1);
         const std::string colourPrefix = k.colours, facePrefix = k.faces;
         EXPECT_EQ(l.text, k.text) << k.source;
         EXPECT_EQ(l.colours, colourPrefix + std::string(80 - colourPrefix.size(), '1')) << k.source;
@@ -82,7 +101,7 @@ TEST(PageMarkup, StyleLastsUntilChangedButInlineRunsEndWithTheLine) {
 TEST(PageMarkup, RuleAppliesToTheNextLineOnly) {
     const Compiled c = compile("@rule 8\n\nafter\n@rule 2\ntext\n@rule 0\nplain");
     ASSERT_TRUE(c.ok) << c.error;
-    ASSERT_EQ(c.lines.size(), 6u);
+    ASSERT_EQ(c.lines.size(), 2 * MARGIN_LINES + 4 + 1);
     EXPECT_EQ(row(c, 1).rule, "8");
     EXPECT_EQ(row(c, 1).text, "");
     EXPECT_EQ(row(c, 1).colours, ONES);
@@ -150,19 +169,23 @@ TEST(PageMarkup, CentresLinesAndFramesBanners) {
 }
 
 TEST(PageMarkup, TablesAreCompiledAsMarkupInPlace) {
-    const TableSource tables = [](const std::string& name, std::vector<std::string>& lines,
-                                  std::string& why) {
+    int startedAt = -1;
+    const TableSource tables = [&](const std::string& name, int firstRow,
+                                   std::vector<std::string>& lines, std::string& why) {
         if (name != "two") return why = "no such table", false;
+        startedAt = firstRow;
         lines = {"{c5}first", "@rule 4", "second", "@table two"};
         return true;
     };
-    const Compiled ok = compile("before\n@table two\nafter", [&](auto& n, auto& l, auto& w) {
-        if (!tables(n, l, w)) return false;
+    const Compiled ok = compile("before\n@table two\nafter", [&](auto& n, int r, auto& l, auto& w) {
+        if (!tables(n, r, l, w)) return false;
         l.pop_back();  // without the nested table
         return true;
     });
     ASSERT_TRUE(ok.ok) << ok.error;
-    ASSERT_EQ(ok.lines.size(), 6u);
+    ASSERT_EQ(ok.lines.size(), 2 * MARGIN_LINES + 4 + 1);
+    EXPECT_EQ(startedAt, MARGIN_LINES + 1) << "the row of the table's first line";
+    EXPECT_EQ(ok.lines[startedAt].text, "first");
     EXPECT_EQ(row(ok, 2).text, "first");
     EXPECT_EQ(row(ok, 2).colours[0], '5');
     EXPECT_EQ(row(ok, 3).rule, "4");
@@ -190,14 +213,13 @@ TEST(PageMarkup, AuthorErrorsNameTheLine) {
 TEST(PageMarkup, LiteralAtSignAndComments) {
     const Compiled c = compile("@# a note for authors\n@@home\n@");
     ASSERT_TRUE(c.ok) << c.error;
-    ASSERT_EQ(c.lines.size(), 4u);
     EXPECT_EQ(row(c, 1).text, "@home");
     EXPECT_EQ(row(c, 2).text, "");
 }
 
 TEST(PageMarkup, PageLengthKeepsTheMarkerInsideTheDecodedRows) {
     std::string longest;
-    for (int i = 0; i < MAX_PAGE_LINES - 1; ++i) longest += "x\n";
+    for (int i = 0; i < MAX_PAGE_LINES - 2 * MARGIN_LINES; ++i) longest += "x\n";
     const Compiled fits = compile(longest);
     ASSERT_TRUE(fits.ok) << fits.error;
     EXPECT_EQ(fits.lines.size() - 1, static_cast<size_t>(MAX_PAGE_LINES));  // marker row 4999
@@ -248,8 +270,8 @@ TEST(SceneStats, RanksByPointsThenReleasesThenName) {
     EXPECT_EQ(vars["alltime_top_points"], "20");
 
     std::vector<std::string> lines;
-    ASSERT_TRUE(sceneTable(scene, "month-chart", lines, error));
-    EXPECT_FALSE(sceneTable(scene, "nonsense", lines, error));
+    ASSERT_TRUE(sceneTable(scene, "month-chart", 0, lines, error));
+    EXPECT_FALSE(sceneTable(scene, "nonsense", 0, lines, error));
 }
 
 TEST(SceneStats, RejectsRowsThatCannotBeCharted) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "gfx/embedded_images.h"
 #include "gfx/frame.h"
@@ -82,6 +84,64 @@ TEST_F(SkinArt, ButtonsAreDrawnAtTheirRectanglesWithLabels) {
             EXPECT_GE(hi - lo, 110) << "skin " << skin << " button " << i;
         }
     }
+}
+
+// Relative luminance of a 0xRRGGBB word, as contrast ratios are defined on it.
+double relativeLuminance(uint32_t w) {
+    auto lin = [](int c) {
+        double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(w >> 16 & 0xFF) + 0.7152 * lin(w >> 8 & 0xFF) + 0.0722 * lin(w & 0xFF);
+}
+
+double contrast(uint32_t a, uint32_t b) {
+    double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The active song button's blue box over a skin pixel, as the reader draws it.
+uint32_t underActiveBox(uint32_t w) {
+    auto ch = [&](int shift, int box) {
+        return uint32_t(((int(w >> shift & 0xFF) * 161) + box * 95) / 256);
+    };
+    return ch(16, 100) << 16 | ch(8, 150) << 8 | ch(0, 250);
+}
+
+// The song buttons of the second skin are eight pixels high, so their letters have no pixel to
+// spare: every pixel between the bevels is either clear ink or the plate, never a grey between
+// them, and the ink still reads under the active state's blue.
+TEST_F(SkinArt, SmallButtonLabelsAreInkOnAFlatPlate) {
+    LoadButtonTable();
+    const ButtonTable& t = buttonTable();
+    int small = 0;
+    for (int i = 1; i <= BUTTON_COUNT; ++i) {
+        if (t.h[1][i] >= 14) continue;
+        ++small;
+        const int x0 = t.x[1][i] + 2, y0 = t.y[1][i] + 2;
+        const int x1 = t.x[1][i] + t.w[1][i] - 2, y1 = t.y[1][i] + t.h[1][i] - 2;
+        std::vector<uint32_t> area;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) area.push_back(pixel(2, x, y));
+        std::vector<uint32_t> byLight = area;
+        std::sort(byLight.begin(), byLight.end(), [](uint32_t a, uint32_t b) {
+            return relativeLuminance(a) < relativeLuminance(b);
+        });
+        const uint32_t plate = byLight[byLight.size() * 3 / 4];
+        int ink = 0, grey = 0;
+        for (uint32_t w : area) {
+            if (contrast(w, plate) >= 7.0) {
+                ++ink;
+                EXPECT_GE(contrast(underActiveBox(w), underActiveBox(plate)), 4.5)
+                    << "button " << i;
+            } else if (contrast(w, plate) > 1.25) {
+                ++grey;
+            }
+        }
+        EXPECT_GE(ink, 40) << "button " << i;
+        EXPECT_EQ(grey, 0) << "button " << i;
+    }
+    EXPECT_EQ(small, 4);
 }
 
 }  // namespace

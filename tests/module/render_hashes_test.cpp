@@ -49,10 +49,10 @@ std::vector<uint8_t> embeddedModule(int n) {
 // to the sound, and then with the new value recorded in the same commit.
 TEST(RenderHashes, ThirtySecondsOfEverySongSoundAsRecorded) {
     const Render renders[] = {
-        {"embedded song 1", embeddedModule(1), 0xd05d96e994b79544},
-        {"embedded song 2", embeddedModule(2), 0x35830d25d104a689},
-        {"embedded song 3", embeddedModule(3), 0x1cd7653971097820},
-        {"embedded song 4", embeddedModule(4), 0x189f31fdcab1fa33},
+        {"embedded song 1", embeddedModule(1), 0xff975dd70279320e},
+        {"embedded song 2", embeddedModule(2), 0x21dfda68afe81d6d},
+        {"embedded song 3", embeddedModule(3), 0x77534173b1c32745},
+        {"embedded song 4", embeddedModule(4), 0x19251c2f1ca49890},
         {"fixture chords", xmWrite(xmChordSong()), 0x9c25cda20f136e30},
         {"fixture amiga", xmWrite(xmAmigaSong()), 0xbed833ee3f01d899},
         {"fixture wide", xmWrite(xmWideSong()), 0x49afd652501bd3bb},

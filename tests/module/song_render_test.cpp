@@ -1,5 +1,6 @@
 // Renders fixture songs with `quilltool song` as a user would and checks the WAV by its numbers.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -8,8 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <unistd.h>
 
 #include "assets/songs/embedded_songs.h"
 #include "tests/module/fixture_songs.h"
@@ -51,8 +50,8 @@ bool readWav(const std::string& path, Wav& w) {
 // own, removed when it ends.
 std::string tempPath(const std::string& name) {
     struct Dir {
-        std::filesystem::path path = std::filesystem::path(::testing::TempDir()) /
-                                     ("qm_song_" + std::to_string(::getpid()));
+        std::filesystem::path path =
+            std::filesystem::path(::testing::TempDir()) / ("qm_song_" + std::to_string(::getpid()));
         Dir() { std::filesystem::create_directories(path); }
         ~Dir() {
             std::error_code ignored;
@@ -66,8 +65,8 @@ std::string tempPath(const std::string& name) {
 // Runs quilltool song with the arguments; its exit status, and its standard error in `err`.
 int runSong(const std::string& args, std::string* err = nullptr) {
     const std::string errPath = tempPath("stderr.txt");
-    const std::string cmd = std::string(QUILLTOOL_PATH) + " song " + args + " 2>" + errPath +
-                            " >" + tempPath("stdout.txt");
+    const std::string cmd = std::string(QUILLTOOL_PATH) + " song " + args + " 2>" + errPath + " >" +
+                            tempPath("stdout.txt");
     const int status = std::system(cmd.c_str());
     if (err) {
         const std::vector<uint8_t> e = readAll(errPath);
@@ -146,9 +145,9 @@ TEST(SongRender, BadInputGetsOneLineAndAFailure) {
     const std::string truncated = tempPath("truncated.xm"), wav = tempPath("bad.wav");
     ASSERT_TRUE(xmWriteFile(truncated, std::vector<uint8_t>(good.begin(), good.begin() + 5000)));
     std::remove(wav.c_str());
-    const std::string cases[] = {truncated + " --out " + wav, tempPath("missing.xm") + " --out " + wav,
-                                 "7 --out " + wav, "12 --out " + wav, truncated + " --seconds 0 --out " + wav,
-                                 truncated};
+    const std::string cases[] = {
+        truncated + " --out " + wav, tempPath("missing.xm") + " --out " + wav, "7 --out " + wav,
+        "12 --out " + wav,           truncated + " --seconds 0 --out " + wav,  truncated};
     for (const std::string& args : cases) {
         std::string err;
         EXPECT_NE(runSong(args, &err), 0) << args;
@@ -174,6 +173,22 @@ TEST(SongRender, EmbeddedSongsRenderOnceTheyAreBuiltIn) {
         Wav w;
         EXPECT_TRUE(readWav(wav, w));
         EXPECT_EQ(w.samples.size(), 44100u * 2);
+    }
+}
+
+// The renderers start without the display and sound libraries: the dynamic loader's own log of
+// the files it opens names the C library but no SDL.
+TEST(SongRender, RenderersLoadNoDisplayOrSoundLibrary) {
+    const std::string log = tempPath("loader.txt");
+    const std::string commands[] = {"song 1 --seconds 1", "tune 1 --seconds 1"};
+    for (const std::string& command : commands) {
+        const std::string cmd = "LD_DEBUG=files " + std::string(QUILLTOOL_PATH) + " " + command +
+                                " --out " + tempPath("loader.wav") + " 2>" + log;
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << command;
+        const std::vector<uint8_t> bytes = readAll(log);
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_NE(text.find("libc.so"), std::string::npos) << command;
+        EXPECT_EQ(text.find("libSDL"), std::string::npos) << command;
     }
 }
 

@@ -1,7 +1,7 @@
 // The four embedded song modules read the way a loader meets them, by a reader of its own: every
 // header field, the order table, the packing of every pattern, every instrument and sample
 // header and where the file ends; then what the songs use (effects, volume-column commands,
-// sample and envelope kinds) and how long each plays before it comes back to its start.
+// sample and envelope kinds) and how long each plays before it goes round.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -207,9 +207,10 @@ std::string trimmed(std::string s) {
 }
 
 // Follows the song the way playback moves through it (speed and tempo changes, position jumps,
-// pattern breaks) from its start until it comes back to order 0, row 0; seconds played, or -1
-// when it does not come back within an hour. `visited` marks the order positions played.
-double secondsUntilLoop(const Module& m, std::vector<bool>& visited) {
+// pattern breaks) from its start until it leaves the last order position; the seconds played
+// until then, or -1 when that takes over an hour. `visited` marks the order positions played,
+// `next` is where playback goes on.
+double secondsOfFirstRound(const Module& m, std::vector<bool>& visited, int& next) {
     int speed = m.speed, tempo = m.tempo, order = 0, row = 0;
     double seconds = 0;
     visited.assign(m.songLength, false);
@@ -229,7 +230,7 @@ double secondsUntilLoop(const Module& m, std::vector<bool>& visited) {
             if (cell.fx == 13) {
                 const int target = (cell.param >> 4) * 10 + (cell.param & 15);
                 nextRow = target > 63 ? 0 : target;
-                if (!jumped) nextOrder = order + 1 < m.songLength ? order + 1 : 0;
+                if (!jumped) nextOrder = order + 1 < m.songLength ? order + 1 : m.restart;
             }
         }
         seconds += speed * (44100 * 5 / (2 * tempo)) / 44100.0;
@@ -238,8 +239,11 @@ double secondsUntilLoop(const Module& m, std::vector<bool>& visited) {
             if (nextRow == 64)
                 nextOrder = order + 1 < m.songLength ? order + 1 : m.restart, nextRow = 0;
         }
+        if (order == m.songLength - 1 && nextOrder != order) {
+            next = nextOrder;
+            return seconds;
+        }
         order = nextOrder, row = nextRow;
-        if (order == 0 && row == 0) return seconds;
     }
     return -1;
 }
@@ -248,12 +252,12 @@ double secondsUntilLoop(const Module& m, std::vector<bool>& visited) {
 
 TEST(SongFormat, EveryModuleReadsWholeWithTheExpectedHeader) {
     struct Case {
-        int song, channels, instruments, flags, speed, tempo;
+        int song, channels, instruments, flags, speed, tempo, restart;
     };
-    const Case cases[] = {{1, 32, 15, 1, 2, 130},
-                          {2, 4, 31, 0, 6, 125},
-                          {3, 4, 31, 0, 6, 125},
-                          {4, 4, 31, 0, 6, 125}};
+    const Case cases[] = {{1, 32, 15, 1, 2, 130, 16},
+                          {2, 4, 31, 0, 6, 125, 2},
+                          {3, 4, 31, 0, 6, 125, 2},
+                          {4, 4, 31, 0, 6, 125, 2}};
     for (const Case& c : cases) {
         const Module m = loadSong(c.song);
         EXPECT_EQ(m.channels, c.channels) << c.song;
@@ -261,7 +265,7 @@ TEST(SongFormat, EveryModuleReadsWholeWithTheExpectedHeader) {
         EXPECT_EQ(m.flags, c.flags) << c.song;
         EXPECT_EQ(m.speed, c.speed) << c.song;
         EXPECT_EQ(m.tempo, c.tempo) << c.song;
-        EXPECT_EQ(m.restart, 0) << c.song;
+        EXPECT_EQ(m.restart, c.restart) << c.song;
     }
 }
 
@@ -288,13 +292,17 @@ TEST(SongFormat, TitleAndComposerComeFromTheIssueFacts) {
     }
 }
 
-TEST(SongFormat, EachSongPlaysTwoMinutesAndComesBackToItsStart) {
+// A round plays every order position for two minutes or more; after it playback goes on at
+// the restart position, whether by running off the end or by a jump.
+TEST(SongFormat, EachSongPlaysTwoMinutesBeforeItGoesRound) {
     for (int n = 1; n <= 4; ++n) {
         const Module m = loadSong(n);
         std::vector<bool> visited;
-        const double seconds = secondsUntilLoop(m, visited);
+        int next = -1;
+        const double seconds = secondsOfFirstRound(m, visited, next);
         EXPECT_GE(seconds, 120.0) << "song " << n;
         EXPECT_LE(seconds, 600.0) << "song " << n;
+        EXPECT_EQ(next, m.restart) << "song " << n;
         for (int o = 0; o < m.songLength; ++o)
             EXPECT_TRUE(visited[o]) << "song " << n << " order " << o;
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "sid/psid_player.h"
+#include "tests/loudness/loudness.h"
 
 namespace {
 
@@ -271,14 +272,18 @@ std::vector<double> spectrumShape(const std::vector<int16_t>& pcm) {
     return bands;
 }
 
-// One test for the three checks of the rendered sound, so that each tune is rendered once.
+// One test for the four checks of the rendered sound, so that each tune is rendered once.
 // A sample beyond the 16-bit range wraps to the other sign: it shows near full scale, or as a
-// jump larger than three voices at full volume can make from one sample to the next.
-TEST(EmbeddedTunes, SoundIsSteadyClearOfTheWrapAndDistinct) {
+// jump larger than three voices at full volume can make from one sample to the next. The intro
+// switches tunes on F1 to F12, so their loudness over the first minute stays within 3 LU.
+TEST(EmbeddedTunes, SoundIsSteadyClearOfTheWrapDistinctAndEvenlyLoud) {
     const int maxStep = 3 * 1024 * 15;
+    const double maxSpread = 3.0;
     std::vector<std::vector<double>> shapes;
+    std::vector<double> lufs;
     for (int n = 1; n <= TUNES; n++) {
         const std::vector<int16_t>& pcm = tuneSound(n);
+        lufs.push_back(loudness::integrated(pcm.data(), 60 * size_t(RATE), 1, RATE));
         EXPECT_GT(quietestFiveSeconds(pcm), 1000.0) << "tune " << n << ": quietest five seconds";
         int peak = 0, step = 0;
         for (size_t i = 0; i < pcm.size(); i++) {
@@ -297,6 +302,10 @@ TEST(EmbeddedTunes, SoundIsSteadyClearOfTheWrapAndDistinct) {
                 distance += std::abs(shapes[a][k] - shapes[b][k]);
             EXPECT_GT(distance, 0.2) << "the spectra of tunes " << a + 1 << " and " << b + 1;
         }
+    const auto [quietest, loudest] = std::minmax_element(lufs.begin(), lufs.end());
+    EXPECT_LE(*loudest - *quietest, maxSpread)
+        << "tune " << loudest - lufs.begin() + 1 << " at " << *loudest << " LUFS, tune "
+        << quietest - lufs.begin() + 1 << " at " << *quietest << " LUFS";
 }
 
 }  // namespace

@@ -33,9 +33,9 @@ std::vector<int16_t> renderTune(const sid::TuneEntry& entry, int ticks) {
 TEST(TuneHashes, ThirtySecondsOfEveryTuneSoundAsRecorded) {
     const uint64_t recorded[12] = {
         // tunes 1 to 12
-        0xb3c9298a0bc3bead, 0x93e73b05f3e3065a, 0x785298f632b1cae1, 0x11c9e29787a5d5f2,
-        0x9587ee131787b9b0, 0x9dbac5d0123d3d03, 0x47cccc410f7dbbe7, 0xf24af030bd3b54d3,
-        0x9383c67838c27695, 0x69cb37b0646bb39a, 0x194e14771f035ad4, 0xc771085f96ae7d5e,
+        0x85ccfbbb05be76d2, 0x2288c1a61e9c7bfe, 0xbf7cc7d691774f28, 0x11c9e29787a5d5f2,
+        0x218f744560cc0c2f, 0x4c2fbb093bf201f3, 0x9e07a3f2fa090c1b, 0xf9bf678933d00319,
+        0xa3e803c26a41055c, 0x69cb37b0646bb39a, 0xdc9c0443dca60bc3, 0x249da7d4acb12ec1,
     };
     for (uint32_t n = 1; n <= 12; ++n) {
         const sid::TuneEntry* entry = sid::tuneEntry(n);
