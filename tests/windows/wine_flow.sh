@@ -6,87 +6,15 @@
 # composes it and song 1 is heard; Escape ends it with status 0. A second run ends the intro with
 # a click. FIRST_DEPTH, when given, is the display depth the program tries first.
 # Usage: wine_flow.sh QUILLMARK.EXE QUILLTOOL.EXE DEPTH [FIRST_DEPTH]
-set -u
 program=$(readlink -f "$1")
 tool=$(readlink -f "$2")
 depth=$3
 first_depth=${4:-}
 here=$(dirname "$(readlink -f "$0")")
-wine=${WINE64:-/usr/lib/wine/wine64}
-wineserver=${WINESERVER:-/usr/lib/wine/wineserver64}
-
-work=$(mktemp -d)
-xvfb_pid=""
-pulse_pid=""
-record_pid=""
-app_pid=""
-
-cleanup() {
-    [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
-    [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] && "$wineserver" -k 2>/dev/null
-    [ -n "$record_pid" ] && kill "$record_pid" 2>/dev/null
-    [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    [ -n "${KEEP_SHOTS:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    if [ -n "${KEEP_SHOTS:-}" ]; then
-        xwd -root -silent 2>/dev/null | convert xwd:- "$work/failure.png" 2>/dev/null
-        echo "pictures and logs in $work"
-    fi
-    exit 1
-}
-
-# Waits up to $1 tenths of a second for the command that follows to succeed.
-wait_until() {
-    local tenths=$1
-    shift
-    for _ in $(seq "$tenths"); do "$@" && return 0; sleep 0.1; done
-    "$@"
-}
-
-# ---- The machine: screen, sound server, wine prefix -----------------------------------------
-
-# Wine and the sound clients write dot-files under $HOME; they stay in the scratch folder.
-export HOME=$work/home
-mkdir -p "$HOME" "$work/pulse"
-
-# -ardelay: a key held by xdotool does not repeat.
-Xvfb -displayfd 3 -screen 0 "800x600x$depth" -nolisten tcp -ardelay 30000 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_until 50 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
-wait_until 50 xdpyinfo >/dev/null 2>&1 || fail "Xvfb does not answer"
-
-# A null sink plays at the speed of the clock, where wine's other ways out of a machine without
-# sound hardware either run several times too fast or have no device at all.
-cat >"$work/pulse/server.pa" <<EOF
-load-module module-null-sink sink_name=capture rate=44100 channels=2
-load-module module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/socket
-set-default-sink capture
-EOF
-XDG_RUNTIME_DIR=$work/pulse PULSE_RUNTIME_PATH=$work/pulse/runtime \
-    pulseaudio -n -F "$work/pulse/server.pa" --daemonize=no --exit-idle-time=-1 \
-    >"$work/pulse/server.log" 2>&1 &
-pulse_pid=$!
-export PULSE_SERVER=unix:$work/pulse/socket
-wait_until 100 pactl info >/dev/null 2>&1 || fail "the sound server did not start"
-
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-"$wine" wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot: status $?"
-# A crash would open a dialog that waits for ever on a screen nobody looks at.
-"$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
-    >/dev/null 2>&1 || fail "reg add"
-"$wineserver" -w
+source "$here/lib.sh"
+start_machine "800x600x$depth"
 
 # ---- Pictures --------------------------------------------------------------------------------
-
-shot() { xwd -root -silent | convert xwd:- "$1"; }
 
 # A 16-bit screen or surface keeps the top 5, 6 and 5 bits of each channel; expected pictures are
 # cut alike. So on a 24-bit screen a picture that matches shows that the 5-6-5 surface was used.
