@@ -38,7 +38,8 @@ struct WaveDeviceState {
     WaveCallback callback = nullptr;
     uintptr_t instance = 0;
     std::mutex lock;
-    std::vector<std::unique_ptr<SystemHeader>> headers;  // prepared ones
+    // One per header ever prepared, kept until close: a refill prepares the same one again.
+    std::vector<std::unique_ptr<SystemHeader>> headers;
     std::atomic<int> pending{0};  // with a callback: written, completion not yet delivered
 };
 
@@ -65,10 +66,12 @@ void CALLBACK deviceProc(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR p
     d.pending.fetch_sub(1);
 }
 
-// The headers of a device without a callback learn their state from the system's copies.
+// The headers of a device without a callback learn their state from the system's copies. Only
+// prepared ones: the owner of an unprepared header may have let it go.
 void readBackFlags(WaveDeviceState& d) {
     std::lock_guard<std::mutex> guard(d.lock);
-    for (auto& h : d.headers) h->owner->flags = h->system.dwFlags;
+    for (auto& h : d.headers)
+        if (h->system.dwFlags & WHDR_PREPARED) h->owner->flags = h->system.dwFlags;
 }
 
 uint32_t openSystemDevice(WaveDeviceState& d, const WaveFormat& format) {
@@ -164,16 +167,8 @@ uint32_t waveOutUnprepareHeader(WaveDevice device, WaveHeader* header) {
         return MMSYSERR_NOERROR;
     }
     const uint32_t result = ::waveOutUnprepareHeader(device->handle, &h->system, sizeof h->system);
-    if (result != MMSYSERR_NOERROR) return result;
-    header->flags &= ~WHDR_PREPARED;
-    std::lock_guard<std::mutex> guard(device->lock);
-    auto& all = device->headers;
-    for (auto it = all.begin(); it != all.end(); ++it) {
-        if (it->get() != h) continue;
-        all.erase(it);
-        break;
-    }
-    return MMSYSERR_NOERROR;
+    if (result == MMSYSERR_NOERROR) header->flags &= ~WHDR_PREPARED;
+    return result;
 }
 
 uint32_t waveOutWrite(WaveDevice device, WaveHeader* header) {
