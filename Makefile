@@ -1,7 +1,7 @@
 # What a person types. Everything builds into build/ (build-san/ with SANITIZE, build-tsan/ with
-# SANITIZE=thread, build-release/ for benchmarks, build-fuzz/ for the fuzz targets); `make run` and
-# `make test` install what they need first. The thread-sanitizer build holds and runs only the
-# tests that start threads.
+# SANITIZE=thread, build-release/ for benchmarks, build-fuzz/ for the fuzz targets, build-win/ for
+# the Windows programs); `make run`, `make test` and the Windows targets install what they need
+# first. The thread-sanitizer build holds and runs only the tests that start threads.
 SANITIZE ?=
 FUZZ_SECONDS ?= 600
 MINUTES ?= 60
@@ -19,7 +19,7 @@ else
 BUILD := build-san
 endif
 
-.PHONY: deps build run test install deb screenshots bench fuzz soak clean
+.PHONY: deps build run test install deb screenshots bench fuzz soak windows test-windows clean
 
 deps:
 	@tools/install-deps.sh
@@ -66,5 +66,19 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 	tools/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
+# The Windows programs, cross-built with mingw-w64 into build-win/ (quillmark.exe, quilltool.exe).
+# The asset tools run on this machine: they come from the native build in build/.
+windows: deps
+	@tools/install-deps.sh tools/windows-packages.txt
+	cmake -S . -B build -DSANITIZE=
+	cmake --build build -j $(JOBS) --target scenegen pagec artgen tunescore xmwrite
+	cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw64.cmake \
+	    -DHOST_TOOLS_DIR=$(CURDIR)/build/tools
+	cmake --build build-win -j $(JOBS)
+
+# The unit tests under wine64, then the program end to end under wine64 on a virtual screen.
+test-windows: windows
+	tools/test-windows.sh build-win $(JOBS)
+
 clean:
-	rm -rf build build-san build-tsan build-release build-fuzz
+	rm -rf build build-san build-tsan build-release build-fuzz build-win

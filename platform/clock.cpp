@@ -1,11 +1,9 @@
-// Clock over the steady monotonic clock (seconds since boot); the generator is a 32-bit linear congruential one whose
-// bits 16..30 give the 15-bit values. Unseeded it starts from 1, so the star field laid out before
-// seeding is the same on every run.
+// The generator: a 32-bit linear congruential one whose bits 16..30 give the 15-bit values.
+// Unseeded it starts from 1, so the star field laid out before seeding is the same on every run.
+// The clock and sleeping belong to the backends. Main thread only.
 #include "platform/clock.h"
 
-#include <chrono>
 #include <cstdint>
-#include <thread>
 
 namespace platform {
 namespace {
@@ -16,14 +14,6 @@ struct ClockState {
 ClockState state;
 
 }  // namespace
-
-double now() {
-    // The steady clock counts from boot, so runs started in different seconds seed differently.
-    auto t = std::chrono::steady_clock::now().time_since_epoch();
-    return std::chrono::duration<double>(t).count();
-}
-
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 int random15() {
     state.generator = state.generator * 214013u + 2531011u;

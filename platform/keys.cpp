@@ -1,5 +1,5 @@
-// Key state: one record of down flags and pressed-since-last-query flags per virtual-key code.
-// Written by keyEvent from the message pump, read by GetAsyncKeyState; main thread only.
+// Recorded key state: one record of down flags and pressed-since-last-query flags per virtual-key
+// code. Written by keyEvent, read by recordedKeyState; main thread only.
 #include "platform/keys.h"
 
 #include <array>
@@ -17,7 +17,7 @@ bool valid(int vk) { return vk >= 0 && vk < VK_COUNT; }
 
 }  // namespace
 
-uint16_t GetAsyncKeyState(int vk) {
+uint16_t recordedKeyState(int vk) {
     if (!valid(vk)) return 0;
     uint16_t state = (keys.down[vk] ? 0x8000 : 0) | (keys.pressedSince[vk] ? 0x0001 : 0);
     keys.pressedSince[vk] = false;

@@ -1,5 +1,7 @@
 // Keyboard state in the shape of the asynchronous key-state query the loops poll every frame.
-// Fed by the display's message pump on the main thread (and by tests); read on the main thread.
+// Either the system keeps it (Windows, while the window is open) or it is recorded here, fed by the
+// display's message pump on the main thread (and by tests and the offline tools); read on the main
+// thread.
 #pragma once
 #include <cstdint>
 
@@ -28,7 +30,11 @@ uint16_t GetAsyncKeyState(int vk);
 inline bool keyNewlyPressed(int vk) { return GetAsyncKeyState(vk) == 0x8001; }
 inline bool keyHeld(int vk) { return GetAsyncKeyState(vk) != 0; }
 
-// A key went down or up. Repeats of a held key must not be passed as new presses.
+// The recorded state, queried like GetAsyncKeyState (clearing bit 0): what GetAsyncKeyState
+// answers wherever the system does not keep the keyboard's state itself.
+uint16_t recordedKeyState(int vk);
+
+// Records that a key went down or up. Repeats of a held key must not be passed as new presses.
 void keyEvent(int vk, bool down);
 
 // Forgets every key (all up, nothing pressed since the last query).

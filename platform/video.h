@@ -31,12 +31,14 @@ struct PixelFormat {
     uint32_t blueMask = 0;
 };
 
-// Opens the window: full screen on the desktop's mode showing a width x height frame scaled with
-// letterboxing, or a centred window of the frame's size (borderless without caption and frame).
-// proc receives every message from videoPumpMessages on; an activation message is sent once the
-// window is up. Keys and buttons already down then, or at the window's first focus gain, count as
-// pressed (key state and button-down messages, no key-down message) until they are let go.
-// Returns false, with whatever was created left for videoClose, on any failure.
+// Opens the window: full screen (Linux: the desktop's mode showing a width x height frame scaled
+// with letterboxing; Windows: an exclusive mode of exactly width x height at 32, else 24, else 16
+// bits per pixel), or a centred window of the frame's size (borderless without caption and
+// frame). proc receives every message from videoPumpMessages on; an activation message comes
+// once the window is up. Keys and buttons already down then count as held: on Linux, also at the
+// window's first focus gain, as pressed (key state and button-down messages, no key-down message)
+// until they are let go; on Windows the system's key state shows them. Returns false, with
+// whatever was created left for videoClose, on any failure.
 bool videoOpen(const char* title, int width, int height, bool windowed, bool borderless,
                WindowProc proc);
 
@@ -47,7 +49,8 @@ bool videoPixelFormat(PixelFormat* format);
 bool videoLock(uint8_t** pixels, int* pitch);
 void videoUnlock();
 
-// Shows the surface; waitForRefresh synchronises with the display's refresh where it can.
+// Shows the surface (full screen on Windows: flips); waitForRefresh synchronises with the
+// display's refresh where it can.
 void videoPresent(bool waitForRefresh);
 
 // Removes every pending event and dispatches it to the window procedure as a message.

@@ -1,9 +1,10 @@
 // Wave output: a PCM device that plays caller-owned buffers ("headers") in queue order, over the
 // system's audio layer, or simulated devices that play only when told (offline tools, tests).
 // Threads: any thread may call these (each device has its own lock), except that waveOutClose
-// must not be called from a completion function. Completion functions run on the device's own
-// completion thread, one at a time and in queue order, never inside the audio layer's mixing
-// callback.
+// must not be called from a completion function. Completion functions run one at a time and in
+// queue order on a thread of the layer's: the device's own completion thread (simulated devices,
+// and the Linux backend, never inside its audio layer's mixing callback) or the system's callback
+// thread (Windows). They may queue headers again.
 #pragma once
 #include <cstdint>
 

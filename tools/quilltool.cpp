@@ -4,14 +4,10 @@
 //
 // The audio renderers run in this executable, which links neither the display nor the sound
 // output, so a render starts without loading those libraries. The commands that run the reader's
-// and the intro's drawing code live in quilltool-display beside it, which this one hands over to.
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
+// and the intro's drawing code are handed over (quilltool_commands.h): on Linux to
+// quilltool-display beside it.
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "tools/quilltool_commands.h"
 
@@ -22,7 +18,7 @@ int runHelp(int argc, char** argv);
 struct Command {
     const char* name;
     const char* summary;
-    int (*run)(int argc, char** argv);  // argv[0] is the subcommand's name; null: quilltool-display
+    int (*run)(int argc, char** argv);  // argv[0] is the subcommand's name; null: handed over
 };
 
 const Command COMMANDS[] = {
@@ -41,31 +37,13 @@ int runHelp(int, char**) {
     return 0;
 }
 
-// Replaces this process with quilltool-display from this executable's own directory, with the
-// same arguments; returns only when that fails.
-int handOver(char** argv) {
-    char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) {
-        std::fprintf(stderr, "quilltool: cannot find its own executable: %s\n",
-                     std::strerror(errno));
-        return 2;
-    }
-    std::string path(self, static_cast<size_t>(n));
-    path = path.substr(0, path.rfind('/') + 1) + "quilltool-display";
-    argv[0] = path.data();
-    execv(path.c_str(), argv);
-    std::fprintf(stderr, "quilltool: cannot run %s: %s\n", path.c_str(), std::strerror(errno));
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0) return runHelp(argc, argv);
     for (const Command& c : COMMANDS)
         if (std::strcmp(argv[1], c.name) == 0)
-            return c.run ? c.run(argc - 1, argv + 1) : handOver(argv);
+            return c.run ? c.run(argc - 1, argv + 1) : tools::handOver(argc, argv);
     std::fprintf(stderr, "quilltool: unknown command '%s' (try quilltool --help)\n", argv[1]);
     return 2;
 }

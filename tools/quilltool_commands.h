@@ -11,4 +11,13 @@ int runSong(int argc, char** argv);       // an XM song rendered to WAV
 int runPageFrame(int argc, char** argv);  // a page on its skin, composed and written as PNG
 int runFrame(int argc, char** argv);      // an intro or reader frame composed offline as PNG
 
+// The drawing commands (pages, asset, pageframe, frame) with quilltool's own arguments, argv[1]
+// naming the command; the exit status, or 2 for a command that is not one of them.
+int runDrawing(int argc, char** argv);
+
+// How quilltool runs a drawing command: on Linux it replaces itself with quilltool-display from
+// its own directory, so that the display and sound libraries stay out of its start-up (returns 2
+// only when that fails); on Windows, where there is nothing to keep out, it runs it itself.
+int handOver(int argc, char** argv);
+
 }  // namespace tools

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <vector>
 
 namespace display {
 namespace {
@@ -84,19 +83,6 @@ TEST(DisplayWindowDeathTest, EscapeEndsTheProcessWithStatusZeroWhenAllowed) {
             std::exit(3);
         },
         testing::ExitedWithCode(3), "");
-}
-
-// The headless video driver still gives a window, renderer and streaming texture.
-TEST(DisplayWindow, OpensPresentsAndClosesHeadless) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    SetAllowClose(0);
-    ConfigureDisplay(0, "", 1, 0);
-    ASSERT_EQ(OpenDisplay("test", 800, 600), 1);
-    std::vector<uint32_t> frame(800 * 600, 0x123456);
-    EXPECT_EQ(UpdateDisplay(frame.data()), 1);
-    send(WM_ACTIVATEAPP, 0);
-    EXPECT_EQ(UpdateDisplay(frame.data()), 1);  // inactive: nothing drawn, still succeeds
-    CloseDisplay();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -18,7 +19,7 @@ std::vector<int16_t> sine(double hz, double amplitude, double seconds, int chann
     for (size_t i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
             out[i * channels + c] = static_cast<int16_t>(
-                std::lround(amplitude * 32767.0 * std::sin(2 * M_PI * hz * double(i) / RATE)));
+                std::lround(amplitude * 32767.0 * std::sin(2 * std::numbers::pi * hz * double(i) / RATE)));
     return out;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/held_input.h"
+#include "platform/sdl/held_input.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include <complex>
 #include <fstream>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -241,7 +242,7 @@ std::vector<double> spectrumShape(const std::vector<int16_t>& pcm) {
     for (size_t start = RATE; start + N <= 80 * size_t(RATE); start += 5 * N) {
         std::vector<std::complex<double>> x(N);
         for (size_t i = 0; i < N; i++)
-            x[i] = pcm[start + i] * (0.5 - 0.5 * std::cos(2 * M_PI * double(i) / N));
+            x[i] = pcm[start + i] * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * double(i) / N));
         for (size_t i = 1, j = 0; i < N; i++) {  // iterative radix-2 transform
             size_t bit = N >> 1;
             for (; j & bit; bit >>= 1) j ^= bit;
@@ -249,7 +250,7 @@ std::vector<double> spectrumShape(const std::vector<int16_t>& pcm) {
             if (i < j) std::swap(x[i], x[j]);
         }
         for (size_t len = 2; len <= N; len <<= 1) {
-            std::complex<double> unit = std::polar(1.0, -2 * M_PI / double(len));
+            std::complex<double> unit = std::polar(1.0, -2 * std::numbers::pi / double(len));
             for (size_t i = 0; i < N; i += len) {
                 std::complex<double> w = 1;
                 for (size_t k = 0; k < len / 2; k++, w *= unit) {

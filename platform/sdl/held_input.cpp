@@ -1,7 +1,7 @@
 // Reading what is already held down from the X server: the keyboard bitmap and the pointer's
 // buttons, through the X library the video layer has loaded itself, so that the program takes
 // on no link-time dependency on it. Called by the video backend on the main thread.
-#include "platform/held_input.h"
+#include "platform/sdl/held_input.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

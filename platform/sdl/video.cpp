@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/held_input.h"
+#include "platform/sdl/held_input.h"
 #include "platform/keys.h"
 
 namespace platform {

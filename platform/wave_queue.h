@@ -1,0 +1,74 @@
+// A wave device played by software: the queue of headers, loops, the position and the completions
+// on a thread of the device's own. Simulated devices are nothing else; a backend whose audio layer
+// asks for samples (rather than taking headers itself) feeds it from one of these. Internal to the
+// platform layer; the locking is that of wave_output.h.
+#pragma once
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "platform/wave_output.h"
+
+namespace platform {
+
+struct QueuedDevice {
+    WaveDevice owner = nullptr;  // what the completion function is given as its device
+    bool simulated = false;
+    WaveCallback callback = nullptr;
+    uintptr_t instance = 0;
+    uint32_t blockAlign = 1;
+    uint32_t bytesPerSecond = 0;
+
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<WaveHeader*> queue;  // headers not yet returned, in play order
+    size_t current = 0;             // the header being played
+    uint32_t offset = 0;            // bytes of it already played
+    bool inLoop = false;
+    size_t loopStart = 0;
+    uint32_t loopsLeft = 0;
+    uint64_t loopBytes = 0;        // played in the current pass of the loop
+    std::deque<WaveHeader*> done;  // returned, completion not yet delivered
+    // Position accounting for a layer that keeps one buffer of its own between its request and
+    // the speaker: what a request takes is heard only after it, while the layer plays that
+    // buffer, and the layer asks again once it has taken the previous one in. So the bytes of a
+    // request become `position` at the next request, and in between the position runs on with
+    // the clock from the moment they were handed over, never past them. Buffering further down
+    // (a sound server's own) is not seen here. Simulated devices play at once.
+    uint32_t position = 0;  // bytes played for certain; wraps after 2^32
+    uint32_t inFlight = 0;  // header bytes of the last request, playing now
+    std::chrono::steady_clock::time_point handedAt{};
+    bool paused = false;  // simulated devices only: a layer pauses its own requests
+    bool closing = false;
+    std::thread completions;
+};
+
+// True for linear PCM of 8 or 16 bits, 1 or 2 channels, 1000..192000 Hz, with consistent sizes.
+bool waveFormatSupported(const WaveFormat& format);
+
+// A new device with its completion thread running, or null without memory. A simulated one joins
+// the devices waveOutAdvanceSimulated plays.
+QueuedDevice* queuedOpen(WaveDevice owner, const WaveFormat& format, WaveCallback callback,
+                         uintptr_t instance, bool simulated);
+
+// True when waveOutSetSimulated has asked for simulated devices.
+bool simulationOn();
+
+// The wave_output.h operations on a queued device. After a successful close no completion runs
+// any more and the owner deletes the device.
+void queuedSetPaused(QueuedDevice& d, bool paused);
+uint32_t queuedPrepare(QueuedDevice& d, WaveHeader* header);
+uint32_t queuedUnprepare(QueuedDevice& d, WaveHeader* header);
+uint32_t queuedWrite(QueuedDevice& d, WaveHeader* header);
+uint32_t queuedReset(QueuedDevice& d);
+uint32_t queuedClose(QueuedDevice& d);
+uint32_t queuedPosition(QueuedDevice& d, uint32_t* bytes);
+
+// The audio layer's request for `bytes` of sound: copies the queue into stream, fills the rest
+// with `silence` and moves the position on. Called on the layer's thread.
+void queuedPlay(QueuedDevice& d, uint8_t* stream, uint32_t bytes, uint8_t silence);
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+# What the Windows end-to-end scripts share: a virtual screen, a private sound server whose null
+# sink is recorded, and a fresh wine prefix, all in a scratch folder removed at exit with
+# everything started here (kept, with its pictures, when KEEP_SHOTS is set). Sourced.
+#   start_machine GEOMETRY   Xvfb (e.g. 800x600x24), the sound server and the prefix; $app_pid
+#                            and $record_pid are stopped at exit if set
+#   wait_until TENTHS CMD    CMD until it succeeds, for up to TENTHS tenths of a second
+set -u
+wine=${WINE64:-/usr/lib/wine/wine64}
+wineserver=${WINESERVER:-/usr/lib/wine/wineserver64}
+work=$(mktemp -d)
+xvfb_pid=""
+pulse_pid=""
+record_pid=""
+app_pid=""
+
+cleanup() {
+    [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
+    [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] && "$wineserver" -k 2>/dev/null
+    [ -n "$record_pid" ] && kill "$record_pid" 2>/dev/null
+    [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    [ -n "${KEEP_SHOTS:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    if [ -n "${KEEP_SHOTS:-}" ]; then
+        xwd -root -silent 2>/dev/null | convert xwd:- "$work/failure.png" 2>/dev/null
+        echo "pictures and logs in $work"
+    fi
+    exit 1
+}
+
+wait_until() {
+    local tenths=$1
+    shift
+    for _ in $(seq "$tenths"); do "$@" && return 0; sleep 0.1; done
+    "$@"
+}
+
+start_machine() {
+    # Wine and the sound clients write dot-files under $HOME; they stay in the scratch folder.
+    export HOME=$work/home
+    mkdir -p "$HOME" "$work/pulse"
+
+    # -ardelay: a key held by xdotool does not repeat.
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -ardelay 30000 3>"$work/display" \
+        >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    wait_until 50 test -s "$work/display" || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    wait_until 50 xdpyinfo >/dev/null 2>&1 || fail "Xvfb does not answer"
+
+    # A null sink plays at the speed of the clock, where wine's other ways out of a machine
+    # without sound hardware either run several times too fast or have no device at all.
+    cat >"$work/pulse/server.pa" <<END
+load-module module-null-sink sink_name=capture rate=44100 channels=2
+load-module module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/socket
+set-default-sink capture
+END
+    XDG_RUNTIME_DIR=$work/pulse PULSE_RUNTIME_PATH=$work/pulse/runtime \
+        pulseaudio -n -F "$work/pulse/server.pa" --daemonize=no --exit-idle-time=-1 \
+        >"$work/pulse/server.log" 2>&1 &
+    pulse_pid=$!
+    export PULSE_SERVER=unix:$work/pulse/socket
+    wait_until 100 pactl info >/dev/null 2>&1 || fail "the sound server did not start"
+
+    export WINEPREFIX=$work/prefix WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    "$wine" wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot: status $?"
+    # A crash would open a dialog that waits for ever on a screen nobody looks at.
+    "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+        >/dev/null 2>&1 || fail "reg add"
+    "$wineserver" -w
+}
+
+shot() { xwd -root -silent | convert xwd:- "$1"; }
