@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 
 #include <windows.h>
+
 #include <mmsystem.h>
 
 namespace platform {

@@ -4,12 +4,14 @@
 // procedure hands the display's messages to its procedure and leaves the rest to the system. Key
 // state is the system's own while the window is open. Message boxes, cursor and screensaver too.
 // Main thread only.
-#include "platform/keys.h"
 #include "platform/video.h"
+
+#include "platform/keys.h"
 
 // After the platform's own headers: the system's define the same message and key names as macros,
 // with the same values.
 #include <windows.h>
+
 #include <ddraw.h>
 
 #include <cstdlib>

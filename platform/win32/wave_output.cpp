@@ -18,6 +18,7 @@
 // After the platform's own headers: the system's define the same names as macros, with the same
 // values, and a macro for waveOutGetErrorText that would rename ours.
 #include <windows.h>
+
 #include <mmsystem.h>
 #undef waveOutGetErrorText
 

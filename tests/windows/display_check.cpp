@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
     std::vector<uint32_t> frame(800 * 600);
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x)
-            frame[y * 800 + x] = y < 300 ? (x < 400 ? 0xFF0000 : 0x00FF00)
-                                         : (x < 400 ? 0x0000FF : 0xFFFF00);
+            frame[y * 800 + x] =
+                y < 300 ? (x < 400 ? 0xFF0000 : 0x00FF00) : (x < 400 ? 0x0000FF : 0xFFFF00);
     const double end = platform::now() + seconds;
     while (platform::now() < end) display::UpdateDisplay(frame.data());
     display::CloseDisplay();

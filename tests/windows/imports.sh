@@ -5,7 +5,8 @@
 set -u
 system="kernel32.dll msvcrt.dll user32.dll gdi32.dll winmm.dll advapi32.dll"
 for exe in "$@"; do
-    imports=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ { print tolower($3) }' | sort -u)
+    imports=$(x86_64-w64-mingw32-objdump -p "$exe" |
+        awk '/DLL Name:/ { print tolower($3) }' | sort -u)
     [ -n "$imports" ] || { echo "FAIL: $exe imports nothing"; exit 1; }
     for dll in $imports; do
         case " $system " in

@@ -3,10 +3,13 @@
 
 Usage: sound_match.py RECORDING.raw START SECONDS RENDER.wav [OTHER.wav ...]
 
-Takes SECONDS of the recording (raw 16-bit stereo at 44100 Hz) from START (seconds) and slides the loudness envelope of each
-render (10 ms steps) along it; prints, per render, the best correlation found. The recording is
-what a sound server heard, so its level and exact samples may differ from the render; the
-envelope's rise and fall do not.
+Takes SECONDS of the recording (raw 16-bit stereo at 44100 Hz) from START (seconds) and follows
+the first SECONDS / 2 of each render's loudness envelope (10 ms steps) along it, one second at a
+time; prints, per render, the median of the seconds' correlations. The recording is what a sound
+server heard, so its level and exact samples differ from the render; and where the machine was
+too busy, the server let the stream run dry and played it on later: each second is looked for a
+little later than the one before, and silent steps do not count. The envelope's rise and fall
+stay.
 """
 import array
 import math
@@ -16,8 +19,8 @@ import wave
 STEP = 0.01
 RATE = 44100
 WINDOW = 100  # steps compared at a time
-EARLY = 10
-LATE = 60
+EARLY = 10  # how far before the end of the previous second the next is looked for
+LATE = 60  # and how far after it
 DROPOUT = 50  # loudness below which a recorded step counts as a dropout
 
 
@@ -64,8 +67,11 @@ def follow(recorded, rendered):
     scores, at = [], None
     for w in range(0, len(rendered) - WINDOW + 1, WINDOW):
         part = rendered[w:w + WINDOW]
-        lo, hi = (0, len(recorded) // 2) if at is None else (at + WINDOW - EARLY, at + WINDOW + LATE)
-        lo, hi = max(0, lo), min(hi, len(recorded) - WINDOW)
+        if at is None:
+            lo, hi = 0, len(recorded) // 2
+        else:
+            lo, hi = at + WINDOW - EARLY, at + WINDOW + LATE
+        hi = min(hi, len(recorded) - WINDOW)
         if lo > hi:
             break
         at = max(range(lo, hi + 1), key=lambda k: correlation(recorded[k:k + WINDOW], part))

@@ -39,7 +39,9 @@ for style in framed borderless; do
     read -r n2 l2 t2 r2 b2 <<<"${boxes[1]}"
     read -r n3 l3 t3 r3 b3 <<<"${boxes[2]}"
     read -r n4 l4 t4 r4 b4 <<<"${boxes[3]}"
-    for n in "$n1" "$n2" "$n3" "$n4"; do [ "$n" -gt 0 ] || fail "$style: a quadrant is missing"; done
+    for n in "$n1" "$n2" "$n3" "$n4"; do
+        [ "$n" -gt 0 ] || fail "$style: a quadrant is missing"
+    done
     # In place: red left of green and above blue, yellow below green and right of blue.
     [ "$r1" -lt "$l2" ] && [ "$b1" -lt "$t3" ] && [ "$b2" -lt "$t4" ] && [ "$r3" -lt "$l4" ] ||
         fail "$style: the quadrants are out of place: ${boxes[*]}"

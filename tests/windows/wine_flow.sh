@@ -69,6 +69,22 @@ print(n if len(a) == len(b) else -1)
 PY
 }
 
+# The reader's text window (x 20..770, y 193..569) as raw bytes.
+text_window() { convert "$1" -crop 751x377+20+193 +repage $(reduce_to_screen) -depth 8 "rgb:$2"; }
+
+# The rows (and their neighbours) in which two raw text windows differ.
+differing_rows() {
+    cmp -l "$1" "$2" | awk '{ r = int(($1 - 1) / 2253); print r - 1; print r; print r + 1 }' |
+        sort -un
+}
+
+# The screen's text window is the expected one but for the rows in flowing.txt.
+text_matches() {
+    shot "$work/reader-screen.png"
+    text_window "$work/reader-screen.png" "$work/screen.rgb"
+    ! differing_rows "$work/screen.rgb" "$work/expected.rgb" | grep -qvxF -f "$work/flowing.txt"
+}
+
 # ---- Sound -----------------------------------------------------------------------------------
 
 # Raw 16-bit stereo at 44100 Hz, readable while it grows.
@@ -85,13 +101,18 @@ stop_recording() {
 }
 
 # Seconds since the recording started.
-recorded_for() { echo "$(date +%s.%N) - $record_started" | bc; }
+recorded_for() {
+    awk -v now="$(date +%s.%N)" -v then="$record_started" 'BEGIN { printf "%.3f\n", now - then }'
+}
 
 # Loudness of the recording's last second, as the root mean square of its left samples.
 level_of() {
     tail -c 176400 "$1" | od -An -v -td2 -w4 |
         awk '{ s += $1 * $1; n++ } END { print n ? int(sqrt(s / n)) : 0 }'
 }
+
+# A render is heard when the recording follows it well, and clearly better than another one.
+matches() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > 0.5 && a > b + 0.2) }'; }
 
 # ---- The program -----------------------------------------------------------------------------
 
@@ -155,7 +176,8 @@ launch
 shot "$work/intro-screen.png"
 [ "$(identify -format '%wx%h' "$work/intro-screen.png")" = "800x600" ] || fail "screenshot size"
 mismatches=$(band_mismatches "$work/intro-screen.png" "$work/intro.png")
-[ "$mismatches" -eq 0 ] || fail "the intro's top band differs from quilltool's in $mismatches pixels"
+[ "$mismatches" -eq 0 ] ||
+    fail "the intro's top band differs from quilltool's in $mismatches pixels"
 sleep 1.5
 level=$(level_of "$work/capture1.raw")
 [ "$level" -gt 300 ] || fail "the intro's tune is not heard (level $level)"
@@ -165,7 +187,6 @@ sleep 6
 read -r five nine < <(python3 "$here/sound_match.py" "$work/capture1.raw" "$pressed_at" 6 \
     "$work/tune5.wav" "$work/tune9.wav" | tr '\n' ' ')
 echo "after F5: tune 5 matches $five, tune 9 $nine"
-matches() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > 0.5 && a > b + 0.2) }'; }
 matches "$five" "$nine" ||
     fail "after F5 the sound is not tune 5 (tune 5 $five, tune 9 $nine)"
 
@@ -185,24 +206,19 @@ stop_recording
 # The charts menu's switch, then its first entry: page 1, as quilltool composes it after the
 # same clicks (text window only; the pointer rests below it). Rules that flow with the clock are
 # left out: the rows that differ between that frame and one 25 frames later.
-clicks='400 589 0 0 *3\n522 114 0 0\n522 114 1 0\n522 114 0 0 *3\n400 589 0 0 *3\n268 66 0 0\n268 66 1 0\n268 66 0 0 *3\n400 589 0 0 *200\n'
+clicks='400 589 0 0 *3\n522 114 0 0\n522 114 1 0\n522 114 0 0 *3\n400 589 0 0 *3\n'
+clicks+='268 66 0 0\n268 66 1 0\n268 66 0 0 *3\n400 589 0 0 *200\n'
 printf "$clicks" >"$work/page1.txt"
 printf "$clicks"'400 589 0 0 *25\n' >"$work/later.txt"
 for name in page1 later; do
-    tool frame reader --script "$(win_path "$work")\\$name.txt" --out "$(win_path "$work")\\$name.png"
+    tool frame reader --script "$(win_path "$work")\\$name.txt" \
+        --out "$(win_path "$work")\\$name.png"
     [ -s "$work/$name.png" ] || fail "quilltool frame reader ($name)"
 done
-text_window() { convert "$1" -crop 751x377+20+193 +repage $(reduce_to_screen) -depth 8 "rgb:$2"; }
-differing_rows() { cmp -l "$1" "$2" | awk '{ r = int(($1 - 1) / 2253); print r - 1; print r; print r + 1 }' | sort -un; }
 text_window "$work/page1.png" "$work/expected.rgb"
 text_window "$work/later.png" "$work/later.rgb"
 differing_rows "$work/expected.rgb" "$work/later.rgb" >"$work/flowing.txt"
 [ "$(wc -l <"$work/flowing.txt")" -le 20 ] || fail "$(wc -l <"$work/flowing.txt") flowing rows"
-text_matches() {
-    shot "$work/reader-screen.png"
-    text_window "$work/reader-screen.png" "$work/screen.rgb"
-    ! differing_rows "$work/screen.rgb" "$work/expected.rgb" | grep -qvxF -f "$work/flowing.txt"
-}
 click 522 114
 xdotool mousemove --sync 400 589
 sleep 0.3
