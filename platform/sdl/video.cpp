@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/sdl/held_input.h"
@@ -19,6 +21,8 @@ struct VideoState {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    SDL_Texture* enlarged = nullptr;  // the frame at enlargement times its size, or none
+    int enlargement = 0;
     Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
     int width = 0;
     int height = 0;
@@ -32,16 +36,26 @@ VideoState video;
 int virtualKey(SDL_Keycode key) {
     if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + (key - SDLK_F1);
     switch (key) {
-        case SDLK_ESCAPE: return VK_ESCAPE;
-        case SDLK_PAGEUP: return VK_PRIOR;
-        case SDLK_PAGEDOWN: return VK_NEXT;
-        case SDLK_END: return VK_END;
-        case SDLK_HOME: return VK_HOME;
-        case SDLK_LEFT: return VK_LEFT;
-        case SDLK_UP: return VK_UP;
-        case SDLK_RIGHT: return VK_RIGHT;
-        case SDLK_DOWN: return VK_DOWN;
-        default: break;
+        case SDLK_ESCAPE:
+            return VK_ESCAPE;
+        case SDLK_PAGEUP:
+            return VK_PRIOR;
+        case SDLK_PAGEDOWN:
+            return VK_NEXT;
+        case SDLK_END:
+            return VK_END;
+        case SDLK_HOME:
+            return VK_HOME;
+        case SDLK_LEFT:
+            return VK_LEFT;
+        case SDLK_UP:
+            return VK_UP;
+        case SDLK_RIGHT:
+            return VK_RIGHT;
+        case SDLK_DOWN:
+            return VK_DOWN;
+        default:
+            break;
     }
     if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
     if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
@@ -114,7 +128,9 @@ void releaseHeldInput() {
 
 void dispatch(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: send(WM_CLOSE, 0, 0); break;
+        case SDL_QUIT:
+            send(WM_CLOSE, 0, 0);
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 if (!video.focusSeen) pressHeldInput();
@@ -133,7 +149,9 @@ void dispatch(const SDL_Event& e) {
             if (e.type == SDL_KEYDOWN) send(WM_KEYDOWN, static_cast<uintptr_t>(vk), 0);
             break;
         }
-        case SDL_MOUSEMOTION: send(WM_MOUSEMOVE, 0, pointParam(e.motion.x, e.motion.y)); break;
+        case SDL_MOUSEMOTION:
+            send(WM_MOUSEMOVE, 0, pointParam(e.motion.x, e.motion.y));
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
@@ -152,25 +170,67 @@ void dispatch(const SDL_Event& e) {
             send(WM_MOUSEWHEEL, static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16, 0);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
+// The display the pointer is on when the program starts: the one its user is looking at.
+int startDisplay() {
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    const SDL_Point pointer{x, y};
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&pointer, &bounds)) return d;
+    }
+    return 0;
+}
+
 bool createWindow(const char* title, int width, int height, bool windowed, bool borderless) {
-    Uint32 flags = windowed ? (borderless ? SDL_WINDOW_BORDERLESS : 0)
-                            : SDL_WINDOW_FULLSCREEN_DESKTOP;
-    video.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                    height, flags);
+    // Full screen takes the desktop as it is: the display mode never changes.
+    Uint32 flags =
+        windowed ? (borderless ? SDL_WINDOW_BORDERLESS : 0) : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // The full-screen window is made as large as its display from the start: where no window
+    // manager enlarges it, it would otherwise stay at the frame's size, drawn as if full screen.
+    const int display = startDisplay();
+    SDL_Rect place{static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
+                   static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)), width, height};
+    if (!windowed) SDL_GetDisplayBounds(display, &place);
+    video.window = SDL_CreateWindow(title, place.x, place.y, place.w, place.h, flags);
     if (!video.window) return false;
     video.renderer = SDL_CreateRenderer(video.window, -1, 0);
-    if (!video.renderer) video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!video.renderer)
+        video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_SOFTWARE);
     if (!video.renderer) return false;
     SDL_RenderSetLogicalSize(video.renderer, width, height);
     video.format = SDL_GetWindowPixelFormat(video.window);
     if (video.format == SDL_PIXELFORMAT_UNKNOWN) return false;
-    video.texture = SDL_CreateTexture(video.renderer, video.format, SDL_TEXTUREACCESS_STREAMING,
-                                      width, height);
-    return video.texture != nullptr;
+    video.texture =
+        SDL_CreateTexture(video.renderer, video.format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!video.texture) return false;
+    SDL_SetTextureScaleMode(video.texture, SDL_ScaleModeNearest);
+    return true;
+}
+
+// Sharp scaling for outputs larger than the frame: the frame is first enlarged without filtering
+// by the whole factor that reaches the output's size, so each of its pixels becomes a uniform
+// block, and only that picture is brought to the letterboxed size with linear filtering, which
+// then blends no more than the blocks' edges. Kept while the output's size holds; without render
+// targets the frame is scaled in one step.
+void fitEnlargement() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(video.renderer, &w, &h) != 0) return;
+    const double scale = std::min(double(w) / video.width, double(h) / video.height);
+    const int factor = std::max(1, static_cast<int>(std::ceil(scale - 1e-9)));
+    if (factor == video.enlargement) return;
+    if (video.enlarged) SDL_DestroyTexture(video.enlarged);
+    video.enlarged = nullptr;
+    video.enlargement = factor;
+    if (factor == 1 || !SDL_RenderTargetSupported(video.renderer)) return;
+    video.enlarged = SDL_CreateTexture(video.renderer, video.format, SDL_TEXTUREACCESS_TARGET,
+                                       video.width * factor, video.height * factor);
+    if (video.enlarged) SDL_SetTextureScaleMode(video.enlarged, SDL_ScaleModeLinear);
 }
 
 }  // namespace
@@ -223,9 +283,23 @@ void videoPresent(bool waitForRefresh) {
         SDL_RenderSetVSync(video.renderer, waitForRefresh ? 1 : 0);
         video.vsync = waitForRefresh;
     }
+    fitEnlargement();
+    SDL_Texture* shown = video.texture;
+    if (video.enlarged) {
+        // The logical size would letterbox the enlargement inside its own target too: it holds
+        // for the window only.
+        SDL_RenderSetLogicalSize(video.renderer, 0, 0);
+        if (SDL_SetRenderTarget(video.renderer, video.enlarged) == 0) {
+            SDL_RenderCopy(video.renderer, video.texture, nullptr, nullptr);
+            SDL_SetRenderTarget(video.renderer, nullptr);
+            shown = video.enlarged;
+        }
+        SDL_RenderSetLogicalSize(video.renderer, video.width, video.height);
+    }
+    // The logical size letterboxes the picture; the bars stay black.
     SDL_SetRenderDrawColor(video.renderer, 0, 0, 0, 255);
     SDL_RenderClear(video.renderer);
-    SDL_RenderCopy(video.renderer, video.texture, nullptr, nullptr);
+    SDL_RenderCopy(video.renderer, shown, nullptr, nullptr);
     SDL_RenderPresent(video.renderer);
 }
 
@@ -235,9 +309,12 @@ void videoPumpMessages() {
     releaseHeldInput();
 }
 
-WindowHandle videoWindow() { return video.window; }
+WindowHandle videoWindow() {
+    return video.window;
+}
 
 void videoClose() {
+    if (video.enlarged) SDL_DestroyTexture(video.enlarged);
     if (video.texture) SDL_DestroyTexture(video.texture);
     if (video.renderer) SDL_DestroyRenderer(video.renderer);
     if (video.window) SDL_DestroyWindow(video.window);
@@ -245,7 +322,9 @@ void videoClose() {
     video = VideoState{};
 }
 
-void ShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+void ShowCursor(bool show) {
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
 
 void setScreensaverActive(bool active) {
     if (active)
@@ -259,8 +338,8 @@ bool askYesNo(const char* caption, const char* question) {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
     };
-    const SDL_MessageBoxData box = {SDL_MESSAGEBOX_INFORMATION, nullptr, caption, question, 2,
-                                    buttons, nullptr};
+    const SDL_MessageBoxData box = {
+        SDL_MESSAGEBOX_INFORMATION, nullptr, caption, question, 2, buttons, nullptr};
     int answer = 1;
     if (SDL_ShowMessageBox(&box, &answer) != 0) return true;
     return answer == 1;

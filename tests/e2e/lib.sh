@@ -1,6 +1,7 @@
 # What the end-to-end scripts share: a private virtual screen with the disk audio driver, failing
 # with one line, and reading the screen. Sourced; the script sets `program` first.
-#   start_screen DEPTH   Xvfb at 800 x 600 x DEPTH in a fresh $work, removed again at exit
+#   start_screen DEPTH [SIZE]
+#                        Xvfb at SIZE (800x600) x DEPTH in a fresh $work, removed again at exit
 #                        (kept, with its pictures, when KEEP_SHOTS is set); sound goes to
 #                        $work/audio.raw. $app_pid and $holder_pid are killed at exit if set.
 #   expect_exit STATUS   the program ($app_pid) ends with STATUS
@@ -26,7 +27,7 @@ fail() {
 
 start_screen() {
     # Xvfb picks a free display number itself, so several runs can share a machine.
-    Xvfb -displayfd 3 -screen 0 "800x600x$1" -br -nolisten tcp 3>"$work/display" \
+    Xvfb -displayfd 3 -screen 0 "${2:-800x600}x$1" -br -nolisten tcp 3>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
