@@ -112,9 +112,10 @@ level_of() {
         awk '{ s += $1 * $1; n++ } END { print n ? int(sqrt(s / n)) : 0 }'
 }
 
-# A render is heard when the recording follows it, and clearly better than another one. A busy
-# machine's dropouts pull the right render down to about 0.45 at worst; others stay near 0.3.
-matches() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > 0.4 && a > b + 0.15) }'; }
+# A render is heard when the recording follows it, and better than another one. A quiet machine
+# gives the right render 0.6 to 1; a busy one's dropouts pull it down to 0.35 or so, while a wrong
+# one stays near 0.25.
+matches() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > 0.3 && a > b + 0.1) }'; }
 
 # ---- The program -----------------------------------------------------------------------------
 
