@@ -101,6 +101,9 @@ while [ "$SECONDS" -lt "$end" ]; do
     fi
 done
 alive
-xdotool key Escape
+# The reader reads the key's state once a frame: Escape is held for a few.
+xdotool keydown Escape
+sleep 0.3
+xdotool keyup Escape
 expect_exit 0
 echo "soak: $minutes min, resident memory after the first minute $baseline kB, peak $peak kB"
