@@ -14,10 +14,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 #include "module/memory_file.h"
 #include "module/playback.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -242,33 +242,45 @@ uint32_t readSampleHeader(Reader& r, XmSample& s) {
     return bytes;
 }
 
-bool readSampleData(Reader& r, XmSample& s) {
+// The next `count` values of the store; empty when they do not fit. Only the guard entries are
+// written here: the caller writes every value before them.
+SampleValues takeValues(SampleStore& store, std::size_t count) {
+    if (count > store.capacity - store.used) return SampleValues{};
+    SampleValues values{store.block + store.used, count};
+    store.used += count;
+    std::fill(values.data() + count - XM_SAMPLE_GUARD, values.data() + count, int16_t{0});
+    return values;
+}
+
+bool readSampleData(Reader& r, XmSample& s, SampleStore& store) {
     if (s.length == 0) return true;
-    s.data.assign(s.length + XM_SAMPLE_GUARD, 0);
-    if (s.bits == 8) {
-        std::vector<uint8_t> bytes(s.length);
-        readBytes(r, bytes.data(), static_cast<int32_t>(s.length));
-        for (uint32_t i = 0; i < s.length; ++i) s.data[i] = static_cast<int16_t>(bytes[i] << 8);
-        s.bits = 16;
-    } else {
-        std::vector<uint8_t> bytes(static_cast<size_t>(s.length) * 2);
-        readBytes(r, bytes.data(), static_cast<int32_t>(bytes.size()));
-        for (uint32_t i = 0; i < s.length; ++i)
-            s.data[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-    }
-    if (!r.ok) return false;
+    s.data = takeValues(store, std::size_t{s.length} + XM_SAMPLE_GUARD);
+    if (s.data.empty()) return false;
+    // The deltas are read and summed a piece at a time: a large sample is not held twice, and the
+    // pieces stay in a buffer the cache already has.
+    const uint32_t width = s.bits == 8 ? 1 : 2;
+    uint8_t bytes[4096];
     uint16_t accumulator = 0;
-    for (uint32_t i = 0; i < s.length; ++i) {
-        accumulator = static_cast<uint16_t>(accumulator + static_cast<uint16_t>(s.data[i]));
-        s.data[i] = static_cast<int16_t>(accumulator);
+    for (uint32_t done = 0; done < s.length;) {
+        const uint32_t count = std::min<uint32_t>(s.length - done, sizeof bytes / width);
+        readBytes(r, bytes, static_cast<int32_t>(count * width));
+        if (!r.ok) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            const auto delta = static_cast<uint16_t>(
+                width == 1 ? bytes[i] << 8 : bytes[2 * i] | bytes[2 * i + 1] << 8);
+            accumulator = static_cast<uint16_t>(accumulator + delta);
+            s.data[done + i] = static_cast<int16_t>(accumulator);
+        }
+        done += count;
     }
+    s.bits = 16;
     const uint32_t loopEnd = s.loopStart + s.loopLength;
     if (s.loopType == XM_LOOP_FORWARD) s.data[loopEnd] = s.data[s.loopStart];
     if (s.loopType == XM_LOOP_PINGPONG) s.data[loopEnd] = s.data[loopEnd - 1];
     return true;
 }
 
-bool readInstrument(Reader& r, XmInstrument& ins) {
+bool readInstrument(Reader& r, XmInstrument& ins, SampleStore& store) {
     const int64_t start = tell(r);
     const uint32_t headerSize = readU32(r);
     uint8_t skipped[23];
@@ -289,7 +301,7 @@ bool readInstrument(Reader& r, XmInstrument& ins) {
     // The data follows the headers directly: a file that cannot hold it is cut short.
     if (!r.ok || dataBytes > r.size - tell(r)) return false;
     for (XmSample& s : ins.ownedSamples)
-        if (!readSampleData(r, s)) return false;
+        if (!readSampleData(r, s, store)) return false;
     return true;
 }
 
@@ -308,10 +320,23 @@ bool loadSong(Reader& r, XmSong& song) {
     seekTo(r, SONG_HEADER_OFFSET + headerSize);
     if (!readPatterns(r, song, filePatterns)) return false;
 
+    // The values of all samples together are at most one per byte of the file, and each sample
+    // adds its guard.
+    const auto capacity = static_cast<std::size_t>(r.size) +
+                          std::size_t{XM_SAMPLE_GUARD} * song.instrumentCount * XM_MAX_SAMPLES;
+    SampleStore& store = song.sampleStore;
+    store.block = static_cast<int16_t*>(platform::reserveBlock(capacity * sizeof(int16_t)));
+    if (!store.block) return false;
+    store.capacity = capacity;
     song.instruments.resize(song.instrumentCount);
     for (XmInstrument& ins : song.instruments)
-        if (!readInstrument(r, ins)) return false;
+        if (!readInstrument(r, ins, store)) return false;
     return true;
+}
+
+void releaseSong(XmSong* song) {
+    platform::releaseBlock(song->sampleStore.block, song->sampleStore.capacity * sizeof(int16_t));
+    delete song;
 }
 
 }  // namespace
@@ -335,13 +360,14 @@ XmSong* XmLoadSong(ModuleStream* stream) {
     Reader r{stream};
     XmStreamSeek(stream, 0, 2);
     r.size = XmStreamTell(stream);
-    auto song = std::make_unique<XmSong>();
-    if (!loadSong(r, *song)) return nullptr;
-    return song.release();
+    auto* song = new XmSong;
+    if (loadSong(r, *song)) return song;
+    releaseSong(song);
+    return nullptr;
 }
 
 bool XmFreeSong(XmSong* song) {
     if (!song) return false;
-    delete song;
+    releaseSong(song);
     return true;
 }

@@ -20,8 +20,28 @@ constexpr uint8_t XM_LOOP_NONE = 1;
 constexpr uint8_t XM_LOOP_FORWARD = 2;
 constexpr uint8_t XM_LOOP_PINGPONG = 4;
 
+// A sample's 16-bit values: a view of storage that its song (or whoever made the sample) owns.
+struct SampleValues {
+    int16_t* values = nullptr;
+    std::size_t count = 0;
+    int16_t* data() const { return values; }
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    int16_t* begin() const { return values; }
+    int16_t* end() const { return values + count; }
+    int16_t& operator[](std::size_t i) const { return values[i]; }
+};
+
+// The storage of a song's sample values: one block, reserved for as many values as the file could
+// hold, taken from the front as the samples load; pages never taken stay free. The song owns it.
+struct SampleStore {
+    int16_t* block = nullptr;
+    std::size_t capacity = 0;  // values
+    std::size_t used = 0;
+};
+
 struct XmSample {
-    std::vector<int16_t> data;  // length + 8 entries; empty when the length is 0
+    SampleValues data;          // length + 8 entries; empty when the length is 0
     uint32_t length = 0;        // in samples
     uint32_t loopStart = 0;
     uint32_t loopLength = 0;
@@ -62,6 +82,7 @@ struct XmPattern {
 };
 
 struct XmSong {
+    SampleStore sampleStore;
     std::vector<XmPattern> patterns;
     std::vector<XmInstrument> instruments;
     int32_t samplesUntilNextTick = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <random>
 
 #include "tests/module/test_songs.h"
@@ -13,17 +14,20 @@ constexpr uint64_t ONE = uint64_t{1} << 32;
 
 uint64_t fixed(double samples) { return static_cast<uint64_t>(std::llround(samples * 4294967296.0)); }
 
-// A sample with the loader's layout: length + 8 entries, guard after the loop.
+// A sample with the loader's layout: length + 8 entries, guard after the loop. Its values stay
+// alive until the test program ends.
 XmSample makeSample(std::vector<int16_t> values, uint8_t loopType, uint32_t loopStart,
                     uint32_t loopLength) {
+    static std::deque<std::vector<int16_t>> kept;
     XmSample s;
     s.length = static_cast<uint32_t>(values.size());
     s.loopType = loopType;
     s.loopStart = loopType == XM_LOOP_NONE ? 0 : loopStart;
     s.loopLength = loopType == XM_LOOP_NONE ? s.length : loopLength;
     s.bits = 16;
-    s.data = std::move(values);
-    s.data.resize(s.length + 8, 0);
+    std::vector<int16_t>& storage = kept.emplace_back(std::move(values));
+    storage.resize(s.length + 8, 0);
+    s.data = {storage.data(), storage.size()};
     const uint32_t end = s.loopStart + s.loopLength;
     if (loopType == XM_LOOP_FORWARD) s.data[end] = s.data[s.loopStart];
     if (loopType == XM_LOOP_PINGPONG) s.data[end] = s.data[end - 1];
