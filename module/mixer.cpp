@@ -248,13 +248,13 @@ void mixVoice(MixVoice& v, float* destination, int frames) {
 
 }  // namespace
 
-void XmStartRing(MixRing& ring, XmSong* song) {
+void XmStartRing(MixRing& ring, XmSong* song, int blocks) {
     XmResetVoices();
     XmResetPlayback(song);
     ring.song = song;
-    ring.mix.assign(static_cast<size_t>(XM_RING_FRAMES) * 2, 0.0f);
-    ring.output.assign(static_cast<size_t>(XM_RING_FRAMES) * 2, 0);
-    ring.history.assign(XM_RING_BLOCKS, PositionRecord{});
+    ring.mix.assign(static_cast<size_t>(blocks) * XM_BLOCK_FRAMES * 2, 0.0f);
+    ring.output.assign(static_cast<size_t>(blocks) * XM_BLOCK_FRAMES * 2, 0);
+    ring.history.assign(blocks, PositionRecord{});
     ring.nextBlock = 0;
 }
 
@@ -279,7 +279,7 @@ void XmMixBlock(MixRing& ring) {
                                     static_cast<uint8_t>(song->row)};
     song->samplesUntilNextTick = left;
     XmConvertSamples(block, ring.output.data() + first, XM_BLOCK_FRAMES * 2);
-    ring.nextBlock = (ring.nextBlock + 1) % XM_RING_BLOCKS;
+    ring.nextBlock = (ring.nextBlock + 1) % static_cast<int>(ring.history.size());
 }
 
 void XmMixVoices(MixVoice* voices, int count, float* destination, int frames) {

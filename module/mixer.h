@@ -29,11 +29,12 @@ struct MixRing {
     int nextBlock = 0;
 };
 
-// Zeroes the voices, puts the song at its start and gives the ring zeroed buffers and history.
-void XmStartRing(MixRing& ring, XmSong* song);
+// Zeroes the voices, puts the song at its start and gives the ring zeroed buffers and history of
+// `blocks` blocks: the output's 100, or fewer for a render that takes each block as it is mixed.
+void XmStartRing(MixRing& ring, XmSong* song, int blocks = XM_RING_BLOCKS);
 
 // Mixes block ring.nextBlock of the ring's song (ticking it as its samples run out), records its
-// position, converts it into ring.output and moves on to the next block (wrapping after 100).
+// position, converts it into ring.output and moves on to the next block (wrapping after the last).
 void XmMixBlock(MixRing& ring);
 
 // Adds `frames` frames of every voice with a sample into destination (left, right per frame),

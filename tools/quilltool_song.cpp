@@ -1,10 +1,12 @@
 // quilltool song: renders an embedded XM song or an XM file offline to a 44100 Hz stereo 16-bit
 // WAV, through the player's own tick and block-mixing code (no audio device).
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "module/memory_file.h"
 #include "module/mixer.h"
 #include "module/xm_loader.h"
+#include "platform/memory.h"
 #include "tools/quilltool_commands.h"
 
 namespace {
@@ -31,18 +34,28 @@ int fail(const std::string& message) {
     return 1;
 }
 
-bool readFile(const char* path, std::vector<uint8_t>& bytes) {
+// A file's bytes in a block of their own (see platform/memory.h): a vector's would be zeroed
+// first, then filled a small page at a time, which costs more than the rest of the loading.
+struct BlockRelease {
+    std::size_t bytes = 0;
+    void operator()(uint8_t* block) const { platform::releaseBlock(block, bytes); }
+};
+using FileBytes = std::unique_ptr<uint8_t, BlockRelease>;
+
+FileBytes readFile(const char* path) {
     std::FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
+    if (!f) return nullptr;
     bool ok = std::fseek(f, 0, SEEK_END) == 0;
     const long size = ok ? std::ftell(f) : -1;
     ok = ok && size >= 0 && size <= MAX_FILE_BYTES && std::fseek(f, 0, SEEK_SET) == 0;
+    FileBytes bytes;
     if (ok) {
-        bytes.resize(static_cast<size_t>(size));
-        ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        const auto count = static_cast<std::size_t>(size);
+        bytes = FileBytes(static_cast<uint8_t*>(platform::reserveBlock(count)), {count});
+        ok = bytes && std::fread(bytes.get(), 1, count, f) == count;
     }
     std::fclose(f);
-    return ok;
+    return ok ? std::move(bytes) : nullptr;
 }
 
 void putLE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
@@ -66,27 +79,38 @@ std::vector<uint8_t> wavHeader(uint32_t dataBytes) {
     return header;
 }
 
-// Mixes whole blocks, as the output ring would, and writes each as it comes: the header first,
-// its length known, then `frames` frames of samples, little-endian.
+// Mixes whole blocks, as the output ring would, and writes them as they come: the header first,
+// its length known, then `frames` frames of samples, little-endian, about 57 KB per write (the
+// size the system takes fastest; a few kilobytes at a time cost twice as much).
 bool renderWav(XmSong* song, long frames, std::FILE* f) {
+    constexpr int WRITE_BLOCKS = 16;
     const std::vector<uint8_t> header = wavHeader(static_cast<uint32_t>(frames * 4));
     bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size();
+    // One block of ring is enough when each block is taken as soon as it is mixed, and every page
+    // of memory a render touches is a page fault to pay for.
     MixRing ring;
-    XmStartRing(ring, song);
-    std::vector<uint8_t> bytes(XM_BLOCK_FRAMES * 4);
+    XmStartRing(ring, song, 1);
+    std::vector<uint8_t> bytes(static_cast<size_t>(WRITE_BLOCKS) * XM_BLOCK_FRAMES * 4);
+    size_t filled = 0;
     for (long done = 0; ok && done < frames; done += XM_BLOCK_FRAMES) {
-        const int block = ring.nextBlock;
         XmMixBlock(ring);
-        const int16_t* first =
-            ring.output.data() + static_cast<size_t>(block) * XM_BLOCK_FRAMES * 2;
-        const long samples = std::min<long>(XM_BLOCK_FRAMES, frames - done) * 2;
-        for (long i = 0; i < samples; ++i) {
-            const auto word = static_cast<uint16_t>(first[i]);
-            bytes[2 * i] = static_cast<uint8_t>(word);
-            bytes[2 * i + 1] = static_cast<uint8_t>(word >> 8);
+        const int16_t* samples = ring.output.data();
+        const auto count = static_cast<size_t>(std::min<long>(XM_BLOCK_FRAMES, frames - done) * 2);
+        uint8_t* to = bytes.data() + filled;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(to, samples, count * 2);
+        } else {
+            for (size_t i = 0; i < count; ++i) {
+                const auto word = static_cast<uint16_t>(samples[i]);
+                to[2 * i] = static_cast<uint8_t>(word);
+                to[2 * i + 1] = static_cast<uint8_t>(word >> 8);
+            }
         }
-        ok = std::fwrite(bytes.data(), 1, static_cast<size_t>(samples) * 2, f) ==
-             static_cast<size_t>(samples) * 2;
+        filled += count * 2;
+        if (filled == bytes.size() || done + XM_BLOCK_FRAMES >= frames) {
+            ok = std::fwrite(bytes.data(), 1, filled, f) == filled;
+            filled = 0;
+        }
     }
     return ok;
 }
@@ -123,7 +147,7 @@ int runSong(int argc, char** argv) {
     }
     if (!source || !out) return fail("needs N or FILE.xm and --out FILE.wav (try --help)");
 
-    std::vector<uint8_t> file;
+    FileBytes file;
     const uint8_t* module = nullptr;
     uint32_t length = 0;
     if (isSongNumber(source)) {
@@ -134,16 +158,16 @@ int runSong(int argc, char** argv) {
         if (!module || length == 0) return fail("song " + std::string(source) +
                                                 " is not embedded in this build yet");
     } else {
-        if (!readFile(source, file)) return fail(std::string("cannot read ") + source);
-        module = file.data();
-        length = static_cast<uint32_t>(file.size());
+        file = readFile(source);
+        if (!file) return fail(std::string("cannot read ") + source);
+        module = file.get();
+        length = static_cast<uint32_t>(file.get_deleter().bytes);
     }
     XmSong* song = XmLoadSongFromMemory(module, static_cast<int32_t>(length));
+    file.reset();  // the song holds copies of all it needs
     if (!song) return fail(std::string(source) + " is not a loadable XM module");
     std::FILE* f = std::fopen(out, "wb");
-    // Large writes: a 60 s song is 10.6 MB, which small stdio buffers split into thousands.
-    std::vector<char> buffer(size_t{1} << 18);
-    if (f) std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
+    if (f) std::setvbuf(f, nullptr, _IONBF, 0);  // renderWav gathers its writes itself
     bool ok = f && renderWav(song, std::lround(seconds * XM_OUTPUT_RATE), f);
     ok = f && std::fclose(f) == 0 && ok;
     XmFreeSong(song);
