@@ -354,9 +354,18 @@ void XmUpdateVoice(XmChannel* ch, XmSample* sample, const XmSong* song) {
         setGainTargets(*v);
     }
     if (flags & XM_FLAG_PITCH) {
-        const int64_t f = std::max(XmFrequency(song, ch->period, ch->periodOffset), MIN_FREQUENCY);
-        v->step = (static_cast<uint64_t>(f / XM_OUTPUT_RATE) << 32) |
-                  ((static_cast<uint64_t>(f % XM_OUTPUT_RATE) << 32) / XM_OUTPUT_RATE);
+        if (!ch->stepKnown || ch->stepSongFlags != song->flags || ch->stepPeriod != ch->period ||
+            ch->stepPeriodOffset != ch->periodOffset) {
+            const int64_t f =
+                std::max(XmFrequency(song, ch->period, ch->periodOffset), MIN_FREQUENCY);
+            ch->step = (static_cast<uint64_t>(f / XM_OUTPUT_RATE) << 32) |
+                       ((static_cast<uint64_t>(f % XM_OUTPUT_RATE) << 32) / XM_OUTPUT_RATE);
+            ch->stepKnown = true;
+            ch->stepSongFlags = song->flags;
+            ch->stepPeriod = ch->period;
+            ch->stepPeriodOffset = ch->periodOffset;
+        }
+        v->step = ch->step;
     }
     if (flags & XM_FLAG_RESTART) {
         v->position = 0;

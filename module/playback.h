@@ -79,6 +79,12 @@ struct XmChannel {
     int32_t patternLoopRow = 0, patternLoopCounter = 0;
     uint8_t waveformControl = 0;
     uint8_t fineVolumeMemory = 0, finePortaUpMemory = 0, finePortaDownMemory = 0;
+    // The voice step last worked out, and what it was worked out from: its exponential is the
+    // dearest call of a tick, and most ticks leave the period as it was.
+    bool stepKnown = false;
+    int16_t stepSongFlags = 0;
+    int32_t stepPeriod = 0, stepPeriodOffset = 0;
+    uint64_t step = 0;
 };
 
 // The module-level tables the engine and the mixer share.
