@@ -19,6 +19,20 @@
 #include "module/playback.h"
 #include "platform/memory.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define CHECKED_SAMPLE_GAPS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CHECKED_SAMPLE_GAPS 1
+#endif
+#endif
+#ifndef CHECKED_SAMPLE_GAPS
+#define CHECKED_SAMPLE_GAPS 0
+#endif
+#if CHECKED_SAMPLE_GAPS
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 constexpr char SIGNATURE[] = "Extended Module: ";
@@ -31,6 +45,9 @@ constexpr int MAX_INSTRUMENTS = 128;
 constexpr int MAX_TEMPO = 255;
 
 // Reads through the stream; the first short read marks the whole load as failed.
+// Values left unused after each sample in builds with the address checker (see takeValues).
+constexpr std::size_t SAMPLE_GAP_VALUES = CHECKED_SAMPLE_GAPS ? 8 : 0;
+
 struct Reader {
     ModuleStream* stream = nullptr;
     int64_t size = 0;
@@ -249,6 +266,14 @@ SampleValues takeValues(SampleStore& store, std::size_t count) {
     SampleValues values{store.block + store.used, count};
     store.used += count;
     std::fill(values.data() + count - XM_SAMPLE_GUARD, values.data() + count, int16_t{0});
+#if CHECKED_SAMPLE_GAPS
+    // The address checker sees one block: a poisoned gap after each sample, starting the next on a
+    // whole granule, lets it catch a read that runs past a sample as it would past a vector's end.
+    const std::size_t gap = SAMPLE_GAP_VALUES + (-count & (SAMPLE_GAP_VALUES - 1));
+    if (gap > store.capacity - store.used) return SampleValues{};
+    ASAN_POISON_MEMORY_REGION(store.block + store.used, gap * sizeof(int16_t));
+    store.used += gap;
+#endif
     return values;
 }
 
@@ -323,7 +348,8 @@ bool loadSong(Reader& r, XmSong& song) {
     // The values of all samples together are at most one per byte of the file, and each sample
     // adds its guard.
     const auto capacity = static_cast<std::size_t>(r.size) +
-                          std::size_t{XM_SAMPLE_GUARD} * song.instrumentCount * XM_MAX_SAMPLES;
+                          std::size_t{XM_SAMPLE_GUARD + 2 * SAMPLE_GAP_VALUES} *
+                              song.instrumentCount * XM_MAX_SAMPLES;
     SampleStore& store = song.sampleStore;
     store.block = static_cast<int16_t*>(platform::reserveBlock(capacity * sizeof(int16_t)));
     if (!store.block) return false;
@@ -335,7 +361,12 @@ bool loadSong(Reader& r, XmSong& song) {
 }
 
 void releaseSong(XmSong* song) {
-    platform::releaseBlock(song->sampleStore.block, song->sampleStore.capacity * sizeof(int16_t));
+    const SampleStore& store = song->sampleStore;
+#if CHECKED_SAMPLE_GAPS
+    // The memory may come back for something else, which must not find the gaps still poisoned.
+    if (store.block) ASAN_UNPOISON_MEMORY_REGION(store.block, store.capacity * sizeof(int16_t));
+#endif
+    platform::releaseBlock(store.block, store.capacity * sizeof(int16_t));
     delete song;
 }
 
