@@ -25,19 +25,26 @@ float interpolate(const int16_t* data, uint64_t position) {
     return a + fraction(position) * (data[i + 1] - a);
 }
 
-// Frames until the voice passes its loop boundary (or the end of a sample without loop).
-uint64_t framesToBoundary(const MixVoice& v, const XmSample& s, uint64_t& distance) {
+// Distance from the voice's position to its loop boundary (or the end of a sample without loop).
+uint64_t distanceToBoundary(const MixVoice& v, const XmSample& s) {
     if (v.direction == 1) {
         uint64_t end = s.loopStart + s.loopLength;
         if ((v.position >> 32) > end) end = s.length;
         end <<= 32;
-        distance = v.position < end ? end - v.position : 0;
-    } else {
-        const uint64_t start = uint64_t{s.loopStart} << 32;
-        distance = v.position > start ? v.position - start : 0;
+        return v.position < end ? end - v.position : 0;
     }
+    const uint64_t start = uint64_t{s.loopStart} << 32;
+    return v.position > start ? v.position - start : 0;
+}
+
+// The frames that take the voice to or past the boundary at `distance`, when at most `frames`;
+// -1 when the boundary lies beyond them (which a product tells without dividing).
+int framesToBoundary(const MixVoice& v, uint64_t distance, int frames) {
     const uint64_t step = v.step != 0 ? v.step : ZERO_STEP_ESTIMATE;
-    return (distance + step - 1) / step;
+    if (distance >= FAR_DISTANCE ||
+        distance > static_cast<unsigned __int128>(step) * static_cast<uint64_t>(frames))
+        return -1;
+    return static_cast<int>((distance + step - 1) / step);
 }
 
 // Decides the pass's ramp: continues a running one, starts one towards changed targets, or none.
@@ -199,10 +206,9 @@ void mixVoice(MixVoice& v, float* destination, int frames) {
         }
         int r = frames - done;
         bool reachesBoundary = false;
-        uint64_t distance = 0;
-        const uint64_t toBoundary = framesToBoundary(v, s, distance);
-        if (distance < FAR_DISTANCE && toBoundary <= static_cast<uint64_t>(r)) {
-            r = static_cast<int>(toBoundary);
+        if (const int toBoundary = framesToBoundary(v, distanceToBoundary(v, s), r);
+            toBoundary >= 0) {
+            r = toBoundary;
             reachesBoundary = true;
         }
         float incLeft = 0, incRight = 0;
