@@ -4,6 +4,7 @@
 #include "module/effects.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -42,11 +43,17 @@ constexpr int32_t MIN_PORTA_PERIOD = 56;
 int slideDown(int value, int amount) { return std::max(value - amount, 0); }
 int slideUp(int value, int amount, int limit) { return std::min(value + amount, limit); }
 
-// Shared wave of vibrato and tremolo at position q (-32..31): 0 sine, 1 ramp, else square.
+// Shared wave of vibrato and tremolo at position q (-32..31): 0 sine, 1 ramp, else square. The
+// sine's 64 values are worked out once, by the same expression.
 int waveValue(int8_t q, int waveform) {
-    if (waveform == 0)
-        return static_cast<int>(std::fabs(std::sin(2 * q * static_cast<double>(0.049087375f))) *
-                                256);
+    static const std::array<int16_t, 64> sine = [] {
+        std::array<int16_t, 64> values{};
+        for (int i = -32; i < 32; ++i)
+            values[i + 32] = static_cast<int16_t>(
+                std::fabs(std::sin(2 * i * static_cast<double>(0.049087375f))) * 256);
+        return values;
+    }();
+    if (waveform == 0) return sine[(q + 32) & 63];
     if (waveform == 1) return q >= 0 ? 8 * q : 255 - ((8 * q) & 255);
     return 255;
 }

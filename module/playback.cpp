@@ -5,6 +5,7 @@
 #include "module/playback.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -310,11 +311,18 @@ void XmEnvelopeStep(XmChannel* ch, const XmInstrument* ins, bool panning) {
 }
 
 void XmAutoVibrato(XmChannel* ch, const XmInstrument* ins) {
+    // The sine's 256 values are worked out once, by the same expression.
+    static const std::array<int8_t, 256> sine = [] {
+        std::array<int8_t, 256> values{};
+        for (int i = 0; i < 256; ++i)
+            values[i] = static_cast<int8_t>(std::sin(i * static_cast<double>(0.024543688f)) * 64);
+        return values;
+    }();
     const int p = ch->autoVibratoPosition;
     int w = 0;  // types above 3 do not occur in valid instruments: no vibrato
     switch (ins->vibratoType) {
         case 0:
-            w = static_cast<int>(std::sin(p * static_cast<double>(0.024543688f)) * 64);
+            w = sine[p & 255];
             break;
         case 1:
             w = p < 128 ? 64 : -64;
