@@ -251,6 +251,24 @@ TEST(XmLoader, SampleHeaderFieldsAndDataOfSeveralSamples) {
     EXPECT_EQ(i.samples[2]->data[1], 7);
 }
 
+#ifdef __SANITIZE_ADDRESS__
+// All of a song's samples share one block, yet the address checker still sees a read that runs
+// past a sample's guard, as it would past a vector of its own.
+TEST(XmLoaderDeathTest, ReadingPastASampleIsCaughtByTheAddressChecker) {
+    XmTestSong t = oneInstrumentSong(1, 1);
+    XmTestInstrument& ins = t.instruments[0];
+    ins.samples.assign(2, XmTestSample{});
+    ins.samples[0].values = {1, 2, 3};
+    ins.samples[1].values = {4, 5, 6};
+    SongPtr s = loadSong(t);
+    ASSERT_TRUE(s);
+    const SampleValues first = s->instruments[0].samples[0]->data;
+    const volatile int16_t* values = first.data();
+    EXPECT_EQ(values[first.size() - 1], 0);
+    EXPECT_DEATH(static_cast<void>(values[first.size()]), "AddressSanitizer");
+}
+#endif
+
 TEST(XmLoader, RejectedFiles) {
     struct Case {
         const char* name;
