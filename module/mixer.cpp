@@ -86,8 +86,8 @@ int32_t samplePair(const int16_t* data, uint64_t position) {
 }
 
 template <bool BACKWARD>
-[[gnu::always_inline]] inline uint64_t mixPlain(const int16_t* data, uint64_t pos, uint64_t step, float gl, float gr, float* out,
-                  int frames) {
+[[gnu::always_inline]] inline uint64_t mixPlain(const int16_t* data, uint64_t pos, uint64_t step,
+                                                float gl, float gr, float* out, int frames) {
     // Four frames at a time with the same values, products and sums as one frame at a time (the
     // sample difference is exact either way; multiplies and adds are rounded separately, and each
     // frame's sides are added to what the earlier voices left there). The fractions come from the
@@ -134,8 +134,9 @@ template <bool BACKWARD>
 }
 
 template <bool BACKWARD>
-[[gnu::always_inline]] inline uint64_t mixRamp(const int16_t* data, uint64_t pos, uint64_t step, float& gl, float& gr,
-                 float incLeft, float incRight, float* out, int frames) {
+[[gnu::always_inline]] inline uint64_t mixRamp(const int16_t* data, uint64_t pos, uint64_t step,
+                                               float& gl, float& gr, float incLeft, float incRight,
+                                               float* out, int frames) {
     for (int k = 0; k < frames; ++k) {
         const float s = interpolate(data, pos);
         out[2 * k] += s * gl;

@@ -347,9 +347,9 @@ bool loadSong(Reader& r, XmSong& song) {
 
     // The values of all samples together are at most one per byte of the file, and each sample
     // adds its guard.
-    const auto capacity = static_cast<std::size_t>(r.size) +
-                          std::size_t{XM_SAMPLE_GUARD + 2 * SAMPLE_GAP_VALUES} *
-                              song.instrumentCount * XM_MAX_SAMPLES;
+    const auto capacity =
+        static_cast<std::size_t>(r.size) + std::size_t{XM_SAMPLE_GUARD + 2 * SAMPLE_GAP_VALUES} *
+                                               song.instrumentCount * XM_MAX_SAMPLES;
     SampleStore& store = song.sampleStore;
     store.block = static_cast<int16_t*>(platform::reserveBlock(capacity * sizeof(int16_t)));
     if (!store.block) return false;
