@@ -1,6 +1,7 @@
 // quilltool tune: renders an embedded tune, or a PSID file, to a 44100 Hz mono 16-bit WAV through
 // the player's own machine path (reset, load, init, one play call per 882 samples), without an
 // audio device. Files are checked before the player sees them: the player trusts its images.
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -111,7 +112,10 @@ bool renderWav(const char* path, sid::SidMachine& machine, uint32_t ticks) {
     int16_t tick[sid::FRAME_SAMPLES];
     for (uint32_t t = 0; t < ticks; ++t) {
         sid::renderFrame(machine, tick, sid::FRAME_SAMPLES);
-        for (int16_t v : tick) putLe(f, static_cast<uint16_t>(v), 2);
+        if constexpr (std::endian::native == std::endian::little)
+            std::fwrite(tick, sizeof tick[0], sid::FRAME_SAMPLES, f);
+        else
+            for (int16_t v : tick) putLe(f, static_cast<uint16_t>(v), 2);
     }
     bool ok = !std::ferror(f);
     return std::fclose(f) == 0 && ok;
