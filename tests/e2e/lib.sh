@@ -4,6 +4,9 @@
 #                        Xvfb at SIZE (800x600) x DEPTH in a fresh $work, removed again at exit
 #                        (kept, with its pictures, when KEEP_SHOTS is set); sound goes to
 #                        $work/audio.raw. $app_pid and $holder_pid are killed at exit if set.
+#   launch_program       starts $program, its errors into $work/program.log, and waits up to 40 s
+#                        for its window, which then gets the focus; fails if the program ends first
+#   press_escape         holds Escape for a few frames (the loops read key states once a frame)
 #   expect_exit STATUS   the program ($app_pid) ends with STATUS
 set -u
 work=$(mktemp -d)
@@ -49,6 +52,29 @@ in_intro() {
     local r g b
     read -r r g b < <(pixel 400 1)
     [ "$r" -lt 16 ] && [ "$g" -lt 16 ] && [ "$b" -gt 128 ]
+}
+
+launch_program() {
+    "$program" 2>>"$work/program.log" &
+    app_pid=$!
+    local window=""
+    for _ in $(seq 400); do
+        window=$(xdotool search --name "CODED BY BRACKENWAY" 2>/dev/null | head -n 1)
+        [ -n "$window" ] && break
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window showed"
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "no window"
+    # Keys go to the focused window: give it the focus before pressing anything (the program takes
+    # it itself too, so a refusal while the window is not yet mapped is no failure).
+    timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+}
+
+press_escape() {
+    xdotool keydown Escape
+    sleep 0.2
+    xdotool keyup Escape
+    sleep 0.3
 }
 
 # Waits up to 30 s for the program to end, then checks its exit status.

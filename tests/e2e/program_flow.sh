@@ -9,23 +9,6 @@ depth=$2
 source "$(dirname "$0")/lib.sh"
 start_screen "$depth"
 
-# Starts the program and waits for its window, without waiting for the intro.
-launch_program() {
-    "$program" &
-    app_pid=$!
-    local window=""
-    for _ in $(seq 200); do
-        window=$(xdotool search --name "CODED BY BRACKENWAY" 2>/dev/null | head -n 1)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window showed"
-    [ -n "$window" ] || fail "no window"
-    # Keys go to the focused window: give it the focus before pressing anything (the program takes
-    # it itself too, so a refusal while the window is not yet mapped is no failure).
-    timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
-}
-
 start_program() {
     launch_program
     wait_for_intro
@@ -82,13 +65,6 @@ wait_for_reader() {
         sleep 0.1
     done
     fail "the reader never showed"
-}
-
-press_escape() {
-    xdotool keydown Escape
-    sleep 0.2
-    xdotool keyup Escape
-    sleep 0.3
 }
 
 # What an xdotool presses is let go when that xdotool ends, so a key or button held across the

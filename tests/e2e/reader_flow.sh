@@ -164,17 +164,7 @@ wheel_down() {
 }
 
 start_reader() {
-    "$program" &
-    app_pid=$!
-    local window=""
-    for _ in $(seq 400); do
-        window=$(xdotool search --name "CODED BY BRACKENWAY" 2>/dev/null | head -n 1)
-        [ -n "$window" ] && break
-        kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window showed"
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "no window"
-    timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+    launch_program
     for _ in $(seq 150); do
         in_intro && in_intro && break
         sleep 0.1

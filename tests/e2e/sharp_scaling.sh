@@ -11,26 +11,9 @@ source "$(dirname "$0")/lib.sh"
 start_screen 24 1920x1080
 
 "$tool" asset skin1 --out "$work/skin1.png" || fail "quilltool asset skin1"
-"$program" 2>"$work/program.log" &
-app_pid=$!
-window=""
-for _ in $(seq 200); do
-    window=$(xdotool search --name "CODED BY BRACKENWAY" 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window showed"
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no window"
-timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+launch_program
 [ "$(xwininfo -root | awk '/Width:/{print $2}')" = "1920" ] || fail "the display mode changed"
 xdotool mousemove 1000 500
-
-# The loops read the key's state once a frame: hold it for a few.
-press_escape() {
-    xdotool keydown Escape
-    sleep 0.2
-    xdotool keyup Escape
-}
 
 # The intro's blue gradient in the picture's second frame row. Keys count only once the intro's
 # loop runs, not in the noise before it: Escape is pressed again while the intro still shows.
