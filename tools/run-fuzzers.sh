@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs the libFuzzer targets of a fuzz build side by side, each for SECONDS at the lowest priority,
-# from its seeds into a corpus that grows from run to run. Logs and crash files stay in the build
-# folder; a target that finds a fault makes the whole run fail.
+# from its seeds and the kept corpus (tests/fuzz/corpus) into a corpus that grows from run to run.
+# Logs and crash files stay in the build folder; a target that finds a fault makes the whole run
+# fail. Run from the project's top folder.
 # usage: tools/run-fuzzers.sh BUILD_DIR SECONDS
 set -u
 build=$1
@@ -11,7 +12,8 @@ for name in xm psid; do
     mkdir -p "$build/corpus/$name" "$build/artifacts/$name"
     nice -n 19 "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -print_final_stats=1 \
         -artifact_prefix="$build/artifacts/$name/" \
-        "$build/corpus/$name" "$build/tests/fuzz/seeds/$name" >"$build/fuzz_$name.log" 2>&1 &
+        "$build/corpus/$name" "$build/tests/fuzz/seeds/$name" tests/fuzz/corpus/$name \
+        >"$build/fuzz_$name.log" 2>&1 &
     pids="$pids $!"
 done
 status=0
