@@ -41,8 +41,10 @@ uint64_t distanceToBoundary(const MixVoice& v, const XmSample& s) {
 // -1 when the boundary lies beyond them (which a product tells without dividing).
 int framesToBoundary(const MixVoice& v, uint64_t distance, int frames) {
     const uint64_t step = v.step != 0 ? v.step : ZERO_STEP_ESTIMATE;
-    if (distance >= FAR_DISTANCE ||
-        distance > static_cast<unsigned __int128>(step) * static_cast<uint64_t>(frames))
+    if (distance >= FAR_DISTANCE) return -1;
+    // A product too large for 64 bits is beyond any distance.
+    uint64_t reach = 0;
+    if (!__builtin_mul_overflow(step, static_cast<uint64_t>(frames), &reach) && distance > reach)
         return -1;
     return static_cast<int>((distance + step - 1) / step);
 }
