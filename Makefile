@@ -1,7 +1,7 @@
 # What a person types. Everything builds into build/ (build-san/ with SANITIZE, build-tsan/ with
-# SANITIZE=thread, build-release/ for benchmarks, build-fuzz/ for the fuzz targets, build-win/ for
-# the Windows programs); `make run`, `make test` and the Windows targets install what they need
-# first. The thread-sanitizer build holds and runs only the tests that start threads.
+# SANITIZE=thread, build-release/ for benchmarks, build-fuzz/ for the fuzz targets, build-win/ and
+# build-win32/ for the Windows programs); `make run`, `make test` and the Windows targets install
+# what they need first. The thread-sanitizer build holds and runs only the tests that start threads.
 SANITIZE ?=
 FUZZ_SECONDS ?= 600
 MINUTES ?= 60
@@ -19,7 +19,8 @@ else
 BUILD := build-san
 endif
 
-.PHONY: deps build run test install deb screenshots bench fuzz soak windows test-windows clean
+.PHONY: deps build run test install deb screenshots bench fuzz soak windows windows32 test-windows \
+        clean
 
 deps:
 	@tools/install-deps.sh
@@ -76,9 +77,19 @@ windows: deps
 	    -DHOST_TOOLS_DIR=$(CURDIR)/build/tools
 	cmake --build build-win -j $(JOBS)
 
+# The two programs for 32-bit Windows into build-win32/, to show that the source builds for it;
+# nothing here runs them (wine64 runs 64-bit programs only).
+windows32: deps
+	@tools/install-deps.sh tools/windows32-packages.txt
+	cmake -S . -B build -DSANITIZE=
+	cmake --build build -j $(JOBS) --target scenegen pagec artgen tunescore xmwrite
+	cmake -S . -B build-win32 -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw32.cmake \
+	    -DHOST_TOOLS_DIR=$(CURDIR)/build/tools
+	cmake --build build-win32 -j $(JOBS) --target quillmark quilltool
+
 # The unit tests under wine64, then the program end to end under wine64 on a virtual screen.
 test-windows: windows
 	tools/test-windows.sh build-win $(JOBS)
 
 clean:
-	rm -rf build build-san build-tsan build-release build-fuzz build-win
+	rm -rf build build-san build-tsan build-release build-fuzz build-win build-win32
