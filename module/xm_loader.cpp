@@ -44,10 +44,10 @@ constexpr int MAX_ROWS = 256;
 constexpr int MAX_INSTRUMENTS = 128;
 constexpr int MAX_TEMPO = 255;
 
-// Reads through the stream; the first short read marks the whole load as failed.
 // Values left unused after each sample in builds with the address checker (see takeValues).
 constexpr std::size_t SAMPLE_GAP_VALUES = CHECKED_SAMPLE_GAPS ? 8 : 0;
 
+// Reads through the stream; the first short read marks the whole load as failed.
 struct Reader {
     ModuleStream* stream = nullptr;
     int64_t size = 0;
