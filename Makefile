@@ -19,8 +19,8 @@ else
 BUILD := build-san
 endif
 
-.PHONY: deps build run test install deb screenshots bench fuzz soak windows windows32 test-windows \
-        clean
+.PHONY: deps build run test install deb screenshots bench fuzz soak host-tools windows windows32 \
+        test-windows clean
 
 deps:
 	@tools/install-deps.sh
@@ -67,22 +67,22 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 	tools/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
-# The Windows programs, cross-built with mingw-w64 into build-win/ (quillmark.exe, quilltool.exe).
-# The asset tools run on this machine: they come from the native build in build/.
-windows: deps
-	@tools/install-deps.sh tools/windows-packages.txt
+# The asset tools the Windows builds run on this machine, from the native build in build/.
+host-tools: deps
 	cmake -S . -B build -DSANITIZE=
 	cmake --build build -j $(JOBS) --target scenegen pagec artgen tunescore xmwrite
+
+# The Windows programs, cross-built with mingw-w64 into build-win/ (quillmark.exe, quilltool.exe).
+windows: host-tools
+	@tools/install-deps.sh tools/windows-packages.txt
 	cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw64.cmake \
 	    -DHOST_TOOLS_DIR=$(CURDIR)/build/tools
 	cmake --build build-win -j $(JOBS)
 
 # The two programs for 32-bit Windows into build-win32/, to show that the source builds for it;
 # nothing here runs them (wine64 runs 64-bit programs only).
-windows32: deps
+windows32: host-tools
 	@tools/install-deps.sh tools/windows32-packages.txt
-	cmake -S . -B build -DSANITIZE=
-	cmake --build build -j $(JOBS) --target scenegen pagec artgen tunescore xmwrite
 	cmake -S . -B build-win32 -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw32.cmake \
 	    -DHOST_TOOLS_DIR=$(CURDIR)/build/tools
 	cmake --build build-win32 -j $(JOBS) --target quillmark quilltool

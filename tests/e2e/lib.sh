@@ -8,6 +8,7 @@
 #                        for its window, which then gets the focus; fails if the program ends first
 #   press_escape         holds Escape for a few frames (the loops read key states once a frame)
 #   expect_exit STATUS   the program ($app_pid) ends with STATUS
+# and pixel and in_intro from screen.sh.
 set -u
 work=$(mktemp -d)
 xvfb_pid=""
@@ -41,18 +42,7 @@ start_screen() {
     export SDL_DISKAUDIOFILE="$work/audio.raw"
 }
 
-# The screen's colour at (x, y) as three 0..255 values.
-pixel() {
-    xwd -root -silent | convert xwd:- -crop "1x1+$1+$2" -depth 8 \
-        -format '%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]' info:
-}
-
-# The intro loop draws a blue gradient at the top, which the noise bands never keep for long.
-in_intro() {
-    local r g b
-    read -r r g b < <(pixel 400 1)
-    [ "$r" -lt 16 ] && [ "$g" -lt 16 ] && [ "$b" -gt 128 ]
-}
+source "$(dirname "${BASH_SOURCE[0]}")/screen.sh"
 
 launch_program() {
     "$program" 2>>"$work/program.log" &

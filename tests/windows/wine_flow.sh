@@ -24,17 +24,7 @@ reduce_to_screen() {
     fi
 }
 
-pixel() {
-    xwd -root -silent | convert xwd:- -crop "1x1+$1+$2" -depth 8 \
-        -format '%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]' info:
-}
-
-# The intro draws a blue gradient at the top, which its noise bands never keep for long.
-in_intro() {
-    local r g b
-    read -r r g b < <(pixel 400 1)
-    [ "$r" -lt 16 ] && [ "$g" -lt 16 ] && [ "$b" -gt 128 ]
-}
+source "$here/../e2e/screen.sh"
 
 out_of_intro() { ! in_intro; }
 

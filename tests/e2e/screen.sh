@@ -1,0 +1,15 @@
+# Reading the virtual screen, shared by the end-to-end scripts of both platforms. Sourced.
+#   pixel X Y    the screen's colour at (X, Y) as three 0..255 values
+#   in_intro     the intro loop's blue gradient is at the top, which the noise bands never keep
+#                for long
+
+pixel() {
+    xwd -root -silent | convert xwd:- -crop "1x1+$1+$2" -depth 8 \
+        -format '%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]' info:
+}
+
+in_intro() {
+    local r g b
+    read -r r g b < <(pixel 400 1)
+    [ "$r" -lt 16 ] && [ "$g" -lt 16 ] && [ "$b" -gt 128 ]
+}
