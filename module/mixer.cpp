@@ -3,7 +3,7 @@
 // converted to 16 bits once per block. Runs on the thread that mixes.
 #include "module/mixer.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -87,45 +87,66 @@ int32_t samplePair(const int16_t* data, uint64_t position) {
     return pair;
 }
 
+// Frames' values four at a time, equal to interpolate's one at a time: the sample difference is
+// exact either way, and the multiply and the add are rounded separately. The fractions come from
+// the positions' low words, which move on by the step's low word modulo 2^32.
 template <bool BACKWARD>
-[[gnu::always_inline]] inline uint64_t mixPlain(const int16_t* data, uint64_t pos, uint64_t step,
-                                                float gl, float gr, float* out, int frames) {
-    // Four frames at a time with the same values, products and sums as one frame at a time (the
-    // sample difference is exact either way; multiplies and adds are rounded separately, and each
-    // frame's sides are added to what the earlier voices left there). The fractions come from the
-    // positions' low words, which move on by the step's low word modulo 2^32.
-    const __m128 gains = _mm_setr_ps(gl, gr, gl, gr);
-    const __m128 toFraction = _mm_set1_ps(1.0f / 2147483648.0f);
-    // Unsigned, so that the low words wrap as the positions' do.
-    const uint32_t stepLow =
-        BACKWARD ? 0u - static_cast<uint32_t>(step) : static_cast<uint32_t>(step);
-    const auto posLow = static_cast<uint32_t>(pos);
-    __m128i low = _mm_setr_epi32(
-        static_cast<int32_t>(posLow), static_cast<int32_t>(posLow + stepLow),
-        static_cast<int32_t>(posLow + 2 * stepLow), static_cast<int32_t>(posLow + 3 * stepLow));
-    const __m128i lowStep = _mm_set1_epi32(static_cast<int32_t>(4 * stepLow));
-    int k = 0;
-    for (; k + 4 <= frames; k += 4) {
+struct FourFrames {
+    const int16_t* data;
+    uint64_t pos;
+    uint64_t step;
+    __m128i low;
+    __m128i lowStep;
+
+    FourFrames(const int16_t* values, uint64_t position, uint64_t voiceStep)
+        : data(values), pos(position), step(voiceStep) {
+        // Unsigned, so that the low words wrap as the positions' do.
+        const uint32_t stepLow =
+            BACKWARD ? 0u - static_cast<uint32_t>(step) : static_cast<uint32_t>(step);
+        const auto posLow = static_cast<uint32_t>(pos);
+        low = _mm_setr_epi32(static_cast<int32_t>(posLow), static_cast<int32_t>(posLow + stepLow),
+                             static_cast<int32_t>(posLow + 2 * stepLow),
+                             static_cast<int32_t>(posLow + 3 * stepLow));
+        lowStep = _mm_set1_epi32(static_cast<int32_t>(4 * stepLow));
+    }
+
+    [[gnu::always_inline]] __m128 next() {
         const int32_t p0 = samplePair(data, pos);
-        pos = BACKWARD ? pos - step : pos + step;
+        advance();
         const int32_t p1 = samplePair(data, pos);
-        pos = BACKWARD ? pos - step : pos + step;
+        advance();
         const int32_t p2 = samplePair(data, pos);
-        pos = BACKWARD ? pos - step : pos + step;
+        advance();
         const int32_t p3 = samplePair(data, pos);
-        pos = BACKWARD ? pos - step : pos + step;
+        advance();
         const __m128i pairs = _mm_setr_epi32(p0, p1, p2, p3);
         const __m128i a = _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16);
         const __m128i b = _mm_srai_epi32(pairs, 16);
-        const __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(low, 1)), toFraction);
+        const __m128 t =
+            _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(low, 1)), _mm_set1_ps(1.0f / 2147483648.0f));
         low = _mm_add_epi32(low, lowStep);
         const __m128 va = _mm_cvtepi32_ps(a);
-        const __m128 s = _mm_add_ps(va, _mm_mul_ps(t, _mm_cvtepi32_ps(_mm_sub_epi32(b, a))));
+        return _mm_add_ps(va, _mm_mul_ps(t, _mm_cvtepi32_ps(_mm_sub_epi32(b, a))));
+    }
+
+    void advance() { pos = BACKWARD ? pos - step : pos + step; }
+};
+
+template <bool BACKWARD>
+[[gnu::always_inline]] inline uint64_t mixPlain(const int16_t* data, uint64_t pos, uint64_t step,
+                                                float gl, float gr, float* out, int frames) {
+    // Each frame's sides are added to what the earlier voices left there, as one at a time.
+    FourFrames<BACKWARD> values(data, pos, step);
+    const __m128 gains = _mm_setr_ps(gl, gr, gl, gr);
+    int k = 0;
+    for (; k + 4 <= frames; k += 4) {
+        const __m128 s = values.next();
         float* o = out + 2 * k;
         _mm_storeu_ps(o, _mm_add_ps(_mm_loadu_ps(o), _mm_mul_ps(_mm_unpacklo_ps(s, s), gains)));
         _mm_storeu_ps(o + 4,
                       _mm_add_ps(_mm_loadu_ps(o + 4), _mm_mul_ps(_mm_unpackhi_ps(s, s), gains)));
     }
+    pos = values.pos;
     for (; k < frames; ++k) {
         const float s = interpolate(data, pos);
         out[2 * k] += s * gl;
@@ -135,11 +156,127 @@ template <bool BACKWARD>
     return pos;
 }
 
+// Linux only, as the voice mixer's versions below: for Windows, GCC does not keep the stack aligned
+// for 32-byte vectors it may spill.
+#if defined(__x86_64__) && defined(__linux__)
+#define MIX_WITH_AVX2 1
+
+// The same frames as mixPlain, eight at a time: each half of the vector takes four frames' sample
+// pairs out of one 16-byte load with a byte shuffle, which a step of at most two samples keeps
+// within the load's eight values. The pass's positions stay below the sample's length, and the
+// guard after it holds the rest of the load. The arithmetic is mixPlain's, frame by frame.
+template <bool BACKWARD>
+[[gnu::target("avx2")]] uint64_t mixPlainAvx2(const int16_t* data, uint64_t pos, uint64_t step,
+                                              float gl, float gr, float* out, int frames) {
+    static_assert(XM_SAMPLE_GUARD >= 7, "a load reaches seven values past its first");
+    constexpr uint64_t MAX_STEP = uint64_t{2} << 32;
+    int k = 0;
+    if (step <= MAX_STEP) {
+        const uint32_t stepLow =
+            BACKWARD ? 0u - static_cast<uint32_t>(step) : static_cast<uint32_t>(step);
+        const auto posLow = static_cast<uint32_t>(pos);
+        __m256i low = _mm256_setr_epi32(
+            static_cast<int32_t>(posLow), static_cast<int32_t>(posLow + stepLow),
+            static_cast<int32_t>(posLow + 2 * stepLow), static_cast<int32_t>(posLow + 3 * stepLow),
+            static_cast<int32_t>(posLow + 4 * stepLow), static_cast<int32_t>(posLow + 5 * stepLow),
+            static_cast<int32_t>(posLow + 6 * stepLow), static_cast<int32_t>(posLow + 7 * stepLow));
+        const __m256i lowStep = _mm256_set1_epi32(static_cast<int32_t>(8 * stepLow));
+        // Within a group of four, each frame's value lies `whole + carry` values above the group's
+        // lowest: `whole` from its whole distance in steps to that frame, the carry where adding
+        // the distance's low word to the lowest frame's wrapped (its low word came out smaller).
+        // Forward the lowest is the group's first frame; backward, its last.
+        int32_t wholePlusOne[4];
+        for (int f = 0; f < 4; ++f)
+            wholePlusOne[f] = static_cast<int32_t>(((BACKWARD ? 3 - f : f) * step >> 32) + 1);
+        const __m256i whole =
+            _mm256_setr_epi32(wholePlusOne[0], wholePlusOne[1], wholePlusOne[2], wholePlusOne[3],
+                              wholePlusOne[0], wholePlusOne[1], wholePlusOne[2], wholePlusOne[3]);
+        const __m256i firstByte =
+            _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4, 4,
+                             4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
+        const __m256i pairBytes = _mm256_set1_epi32(0x03020100);
+        const __m256 gains = _mm256_setr_ps(gl, gr, gl, gr, gl, gr, gl, gr);
+        const __m256 toFraction = _mm256_set1_ps(1.0f / 2147483648.0f);
+        const uint64_t groupStep = 4 * step;
+        for (; k + 8 <= frames; k += 8) {
+            const uint64_t firstLowest = BACKWARD ? pos - 3 * step : pos;
+            const uint64_t secondLowest = BACKWARD ? firstLowest - groupStep : pos + groupStep;
+            pos = BACKWARD ? pos - 2 * groupStep : pos + 2 * groupStep;
+            const __m256i values = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + (firstLowest >> 32)))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + (secondLowest >> 32))), 1);
+            const __m256i lowest = _mm256_shuffle_epi32(low, BACKWARD ? 0xff : 0x00);
+            const __m256i noCarry = _mm256_cmpeq_epi32(_mm256_max_epu32(low, lowest), low);
+            const __m256i offset = _mm256_add_epi32(whole, noCarry);
+            const __m256i doubled = _mm256_add_epi32(offset, offset);
+            const __m256i control =
+                _mm256_add_epi32(_mm256_shuffle_epi8(doubled, firstByte), pairBytes);
+            const __m256i pairs = _mm256_shuffle_epi8(values, control);
+            const __m256i a = _mm256_srai_epi32(_mm256_slli_epi32(pairs, 16), 16);
+            const __m256i b = _mm256_srai_epi32(pairs, 16);
+            const __m256 t =
+                _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(low, 1)), toFraction);
+            low = _mm256_add_epi32(low, lowStep);
+            const __m256 va = _mm256_cvtepi32_ps(a);
+            const __m256 s =
+                _mm256_add_ps(va, _mm256_mul_ps(t, _mm256_cvtepi32_ps(_mm256_sub_epi32(b, a))));
+            const __m256 lowHalves = _mm256_unpacklo_ps(s, s);
+            const __m256 highHalves = _mm256_unpackhi_ps(s, s);
+            float* o = out + 2 * k;
+            _mm256_storeu_ps(
+                o, _mm256_add_ps(
+                       _mm256_loadu_ps(o),
+                       _mm256_mul_ps(_mm256_permute2f128_ps(lowHalves, highHalves, 0x20), gains)));
+            _mm256_storeu_ps(
+                o + 8,
+                _mm256_add_ps(
+                    _mm256_loadu_ps(o + 8),
+                    _mm256_mul_ps(_mm256_permute2f128_ps(lowHalves, highHalves, 0x31), gains)));
+        }
+    }
+    return mixPlain<BACKWARD>(data, pos, step, gl, gr, out + 2 * k, frames - k);
+}
+#endif
+
+template <bool BACKWARD>
+[[gnu::always_inline]] inline uint64_t mixPlainPass(const int16_t* data, uint64_t pos,
+                                                    uint64_t step, float gl, float gr, float* out,
+                                                    int frames) {
+#if MIX_WITH_AVX2
+    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    if (avx2) return mixPlainAvx2<BACKWARD>(data, pos, step, gl, gr, out, frames);
+#endif
+    return mixPlain<BACKWARD>(data, pos, step, gl, gr, out, frames);
+}
+
 template <bool BACKWARD>
 [[gnu::always_inline]] inline uint64_t mixRamp(const int16_t* data, uint64_t pos, uint64_t step,
                                                float& gl, float& gr, float incLeft, float incRight,
                                                float* out, int frames) {
-    for (int k = 0; k < frames; ++k) {
+    // The gains move on by one increment a frame, both sides side by side in one vector; the
+    // frames' values and products are taken four at a time.
+    FourFrames<BACKWARD> values(data, pos, step);
+    __m128 gains = _mm_setr_ps(gl, gr, 0.0f, 0.0f);
+    const __m128 increments = _mm_setr_ps(incLeft, incRight, 0.0f, 0.0f);
+    int k = 0;
+    for (; k + 4 <= frames; k += 4) {
+        const __m128 s = values.next();
+        const __m128 second = _mm_add_ps(gains, increments);
+        const __m128 third = _mm_add_ps(second, increments);
+        const __m128 fourth = _mm_add_ps(third, increments);
+        float* o = out + 2 * k;
+        _mm_storeu_ps(o, _mm_add_ps(_mm_loadu_ps(o), _mm_mul_ps(_mm_unpacklo_ps(s, s),
+                                                                _mm_movelh_ps(gains, second))));
+        _mm_storeu_ps(o + 4,
+                      _mm_add_ps(_mm_loadu_ps(o + 4),
+                                 _mm_mul_ps(_mm_unpackhi_ps(s, s), _mm_movelh_ps(third, fourth))));
+        gains = _mm_add_ps(fourth, increments);
+    }
+    pos = values.pos;
+    gl = _mm_cvtss_f32(gains);
+    gr = _mm_cvtss_f32(_mm_shuffle_ps(gains, gains, 1));
+    for (; k < frames; ++k) {
         const float s = interpolate(data, pos);
         out[2 * k] += s * gl;
         out[2 * k + 1] += s * gr;
@@ -208,8 +345,9 @@ void mixVoice(MixVoice& v, float* destination, int frames) {
     int done = 0;
     while (done < frames && v.sample) {
         const XmSample& s = *v.sample;
-        // A sample without data (the empty sample) falls silent at once.
-        if (s.length == 0 || s.data.size() <= s.length) {
+        // A sample without data (the empty sample), or without the guard the passes read into,
+        // falls silent at once.
+        if (s.length == 0 || s.data.size() < std::size_t{s.length} + XM_SAMPLE_GUARD) {
             v.sample = nullptr;
             v.position = 0;
             return;
@@ -239,8 +377,8 @@ void mixVoice(MixVoice& v, float* destination, int frames) {
             v.position = backward ? v.position - distanceMoved : v.position + distanceMoved;
         } else if (!ramp) {
             const float gl = v.leftTarget / 255.0f, gr = v.rightTarget / 255.0f;
-            v.position = backward ? mixPlain<true>(data, v.position, v.step, gl, gr, out, r)
-                                  : mixPlain<false>(data, v.position, v.step, gl, gr, out, r);
+            v.position = backward ? mixPlainPass<true>(data, v.position, v.step, gl, gr, out, r)
+                                  : mixPlainPass<false>(data, v.position, v.step, gl, gr, out, r);
         } else {
             float gl = v.currentLeftGain / 256.0f / 255.0f;
             float gr = v.currentRightGain / 256.0f / 255.0f;

@@ -245,7 +245,10 @@ TEST(XmMixVoices, SteadyVoicesAddExactlyTheFrameByFrameFormula) {
         int frames;
         int direction;
     };
-    const Case cases[] = {{0.37, 101, 1}, {1.0, 64, 1}, {2.9, 7, 1}, {0.61, 203, 2}, {1.7, 33, 2}};
+    // Steps up to two samples, whose frames four by four stay within eight values, and beyond.
+    const Case cases[] = {{0.37, 101, 1}, {1.0, 64, 1}, {2.9, 7, 1},         {0.61, 203, 2},
+                          {1.7, 33, 2},   {2.0, 45, 1}, {2.0, 45, 2},        {1.9999999, 77, 2},
+                          {0.013, 50, 1}, {1.5, 96, 2}, {0.9999999, 200, 1}, {2.0000001, 41, 1}};
     for (const Case& c : cases) {
         MixVoice voices[2] = {steadyVoice(&s, fixed(1500.3), fixed(c.step), 200, 55),
                               steadyVoice(&s, fixed(1200.8), fixed(c.step * 1.3), 17, 255)};
@@ -266,6 +269,46 @@ TEST(XmMixVoices, SteadyVoicesAddExactlyTheFrameByFrameFormula) {
             }
         }
         XmMixVoices(voices, 2, got.data(), c.frames);
+        for (int i = 0; i < 2 * c.frames; ++i)
+            ASSERT_EQ(got[i], want[i]) << "step " << c.step << " value " << i;
+    }
+}
+
+// A ramp's gains move on by one increment a frame, each frame's products rounded on their own,
+// and after the ramp the voice holds its targets: bit for bit the per-frame formula, whether the
+// call ends inside the ramp or past it, in either direction.
+TEST(XmMixVoices, RampingVoiceAddsExactlyTheFrameByFrameFormula) {
+    const XmSample s = makeSample(ramp(3000, 300), XM_LOOP_PINGPONG, 0, 3000);
+    struct Case {
+        double step;
+        int frames;
+        int direction;
+    };
+    const Case cases[] = {{0.37, 3, 1},   {0.61, 61, 2},  {1.7, 200, 1},
+                          {2.0, 131, 2},  {2.9, 150, 1},  {0.9999999, 128, 2}};
+    for (const Case& c : cases) {
+        MixVoice v = steadyVoice(&s, fixed(1500.3), fixed(c.step), 255, 0);
+        v.currentLeftGain = 51 << 8;
+        v.currentRightGain = 200 << 8;
+        v.direction = c.direction;
+        std::vector<float> got(2 * c.frames), want(2 * c.frames);
+        for (int i = 0; i < 2 * c.frames; ++i) got[i] = want[i] = 0.3f * static_cast<float>(i % 7);
+        uint64_t pos = v.position;
+        float gl = 51 / 255.0f, gr = 200 / 255.0f;
+        const float incLeft = (255 - 51) / 255.0f / XM_RAMP_FRAMES;
+        const float incRight = (0 - 200) / 255.0f / XM_RAMP_FRAMES;
+        for (int f = 0; f < c.frames; ++f) {
+            if (f == XM_RAMP_FRAMES) gl = 1.0f, gr = 0.0f;
+            const int i = static_cast<int>(pos >> 32);
+            const float t = static_cast<float>(static_cast<uint32_t>(pos) >> 1) / 2147483648.0f;
+            const float a = s.data[i];
+            const float x = a + t * (s.data[i + 1] - a);
+            want[2 * f] += x * gl;
+            want[2 * f + 1] += x * gr;
+            if (f < XM_RAMP_FRAMES) gl += incLeft, gr += incRight;
+            pos = c.direction == 1 ? pos + v.step : pos - v.step;
+        }
+        XmMixVoices(&v, 1, got.data(), c.frames);
         for (int i = 0; i < 2 * c.frames; ++i)
             ASSERT_EQ(got[i], want[i]) << "step " << c.step << " value " << i;
     }
