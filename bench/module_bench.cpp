@@ -110,12 +110,20 @@ const char* const REAL_SONGS[] = {
     "/usr/share/games/ri-li/Ri-li/Sounds/jeu2.xm",
 };
 
+using FileBytes = std::shared_ptr<const std::vector<uint8_t>>;
+
+// Null when the file is not there.
+FileBytes readFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    return std::make_shared<const std::vector<uint8_t>>(std::istreambuf_iterator<char>(in),
+                                                        std::istreambuf_iterator<char>());
+}
+
 const bool REAL_SONGS_REGISTERED = [] {
     for (const char* path : REAL_SONGS) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) continue;
-        auto bytes = std::make_shared<std::vector<uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                            std::istreambuf_iterator<char>());
+        const FileBytes bytes = readFile(path);
+        if (!bytes) continue;
         // Named by game and file: the part of the path below /usr/share/games/.
         const std::filesystem::path p(path);
         const std::string name = "BM_Render60SecondsReal/" +
@@ -123,6 +131,23 @@ const bool REAL_SONGS_REGISTERED = [] {
                                  p.filename().string();
         benchmark::RegisterBenchmark(name.c_str(), [bytes](benchmark::State& state) {
             render60Seconds(state, bytes->data(), static_cast<uint32_t>(bytes->size()));
+        })->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+// The heaviest of them through each way of mixing the processor offers: what wider vectors gain.
+const bool MIX_PATHS_REGISTERED = [] {
+    const FileBytes bytes = readFile("/usr/share/games/rafkill/music/song2.xm");
+    if (!bytes) return false;
+    const std::vector<XmMixPath> paths = XmMixPathsAvailable();
+    for (const XmMixPath path : paths) {
+        const std::string name =
+            std::string("BM_Render60SecondsPath/rafkill-song2/") + XmMixPathName(path);
+        benchmark::RegisterBenchmark(name.c_str(), [bytes, path, paths](benchmark::State& state) {
+            XmUseMixPath(path);
+            render60Seconds(state, bytes->data(), static_cast<uint32_t>(bytes->size()));
+            XmUseMixPath(paths.back());
         })->Unit(benchmark::kMillisecond);
     }
     return true;

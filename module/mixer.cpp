@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -157,9 +158,9 @@ template <bool BACKWARD>
 }
 
 // Linux only, as the voice mixer's versions below: for Windows, GCC does not keep the stack aligned
-// for 32-byte vectors it may spill.
+// for the wide vectors it may spill.
 #if defined(__x86_64__) && defined(__linux__)
-#define MIX_WITH_AVX2 1
+#define MIX_WITH_WIDE_VECTORS 1
 
 // The same frames as mixPlain, eight at a time: each half of the vector takes four frames' sample
 // pairs out of one 16-byte load with a byte shuffle, which a step of at most two samples keeps
@@ -237,15 +238,120 @@ template <bool BACKWARD>
     }
     return mixPlain<BACKWARD>(data, pos, step, gl, gr, out + 2 * k, frames - k);
 }
+
+// mixPlainAvx2's frames sixteen at a time, in four groups of four. (GCC 12's own intrinsics seed
+// some results with a deliberately undefined value, which it then warns about.)
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
+template <bool BACKWARD>
+[[gnu::target("avx512f,avx512bw")]] uint64_t mixPlainAvx512(const int16_t* data, uint64_t pos,
+                                                            uint64_t step, float gl, float gr,
+                                                            float* out, int frames) {
+    constexpr uint64_t MAX_STEP = uint64_t{2} << 32;
+    int k = 0;
+    if (step <= MAX_STEP) {
+        const uint32_t stepLow =
+            BACKWARD ? 0u - static_cast<uint32_t>(step) : static_cast<uint32_t>(step);
+        const auto posLow = static_cast<uint32_t>(pos);
+        alignas(64) int32_t lows[16];
+        alignas(64) int32_t wholes[16];
+        alignas(64) int32_t firstSides[16];
+        alignas(64) int32_t secondSides[16];
+        alignas(64) int8_t firstBytes[64];
+        alignas(64) float sideGains[16];
+        for (int f = 0; f < 16; ++f) {
+            sideGains[f] = f % 2 == 0 ? gl : gr;
+            lows[f] = static_cast<int32_t>(posLow + f * stepLow);
+            wholes[f] = static_cast<int32_t>((BACKWARD ? 3 - f % 4 : f % 4) * step >> 32);
+            firstSides[f] = f / 2;
+            secondSides[f] = 8 + f / 2;
+        }
+        for (int i = 0; i < 64; ++i) firstBytes[i] = static_cast<int8_t>(i % 16 / 4 * 4);
+        __m512i low = _mm512_load_si512(lows);
+        const __m512i lowStep = _mm512_set1_epi32(static_cast<int32_t>(16 * stepLow));
+        const __m512i whole = _mm512_load_si512(wholes);
+        const __m512i firstByte = _mm512_load_si512(firstBytes);
+        const __m512i firstFrames = _mm512_load_si512(firstSides);
+        const __m512i secondFrames = _mm512_load_si512(secondSides);
+        const __m512i one = _mm512_set1_epi32(1);
+        const __m512i pairBytes = _mm512_set1_epi32(0x03020100);
+        const __m512 gains = _mm512_load_ps(sideGains);
+        const __m512 toFraction = _mm512_set1_ps(1.0f / 2147483648.0f);
+        const uint64_t groupStep = BACKWARD ? 0 - 4 * step : 4 * step;
+        for (; k + 16 <= frames; k += 16) {
+            const uint64_t lowest = BACKWARD ? pos - 3 * step : pos;
+            pos += 4 * groupStep;
+            const auto load = [data](uint64_t position) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + (position >> 32)));
+            };
+            __m512i values = _mm512_castsi128_si512(load(lowest));
+            values = _mm512_inserti32x4(values, load(lowest + groupStep), 1);
+            values = _mm512_inserti32x4(values, load(lowest + 2 * groupStep), 2);
+            values = _mm512_inserti32x4(values, load(lowest + 3 * groupStep), 3);
+            const __m512i groupLowest =
+                _mm512_shuffle_epi32(low, BACKWARD ? _MM_PERM_DDDD : _MM_PERM_AAAA);
+            const __mmask16 carry = _mm512_cmplt_epu32_mask(low, groupLowest);
+            const __m512i offset = _mm512_mask_add_epi32(whole, carry, whole, one);
+            const __m512i doubled = _mm512_add_epi32(offset, offset);
+            const __m512i control =
+                _mm512_add_epi32(_mm512_shuffle_epi8(doubled, firstByte), pairBytes);
+            const __m512i pairs = _mm512_shuffle_epi8(values, control);
+            const __m512i a = _mm512_srai_epi32(_mm512_slli_epi32(pairs, 16), 16);
+            const __m512i b = _mm512_srai_epi32(pairs, 16);
+            const __m512 t =
+                _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(low, 1)), toFraction);
+            low = _mm512_add_epi32(low, lowStep);
+            const __m512 va = _mm512_cvtepi32_ps(a);
+            const __m512 s =
+                _mm512_add_ps(va, _mm512_mul_ps(t, _mm512_cvtepi32_ps(_mm512_sub_epi32(b, a))));
+            float* o = out + 2 * k;
+            _mm512_storeu_ps(
+                o, _mm512_add_ps(_mm512_loadu_ps(o),
+                                 _mm512_mul_ps(_mm512_permutexvar_ps(firstFrames, s), gains)));
+            _mm512_storeu_ps(
+                o + 16,
+                _mm512_add_ps(_mm512_loadu_ps(o + 16),
+                              _mm512_mul_ps(_mm512_permutexvar_ps(secondFrames, s), gains)));
+        }
+    }
+    return mixPlain<BACKWARD>(data, pos, step, gl, gr, out + 2 * k, frames - k);
+}
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
+XmMixPath widestPath() {
+#if MIX_WITH_WIDE_VECTORS
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+        return XmMixPath::AVX512;
+    if (__builtin_cpu_supports("avx2")) return XmMixPath::AVX2;
+#endif
+    return XmMixPath::SSE2;
+}
+
+// Set before mixing starts and read by the thread that mixes.
+std::atomic<XmMixPath>& chosenPath() {
+    static std::atomic<XmMixPath> path{widestPath()};
+    return path;
+}
 
 template <bool BACKWARD>
 [[gnu::always_inline]] inline uint64_t mixPlainPass(const int16_t* data, uint64_t pos,
                                                     uint64_t step, float gl, float gr, float* out,
                                                     int frames) {
-#if MIX_WITH_AVX2
-    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-    if (avx2) return mixPlainAvx2<BACKWARD>(data, pos, step, gl, gr, out, frames);
+#if MIX_WITH_WIDE_VECTORS
+    switch (chosenPath().load(std::memory_order_relaxed)) {
+        case XmMixPath::AVX512:
+            return mixPlainAvx512<BACKWARD>(data, pos, step, gl, gr, out, frames);
+        case XmMixPath::AVX2:
+            return mixPlainAvx2<BACKWARD>(data, pos, step, gl, gr, out, frames);
+        case XmMixPath::SSE2:
+            break;
+    }
 #endif
     return mixPlain<BACKWARD>(data, pos, step, gl, gr, out, frames);
 }
@@ -456,4 +562,27 @@ void XmConvertSamples(const float* source, int16_t* destination, int count) {
         const float v = std::clamp(source[i], -32768.0f, 32767.0f);
         destination[i] = static_cast<int16_t>(std::lrint(v));  // default mode: ties to even
     }
+}
+
+std::vector<XmMixPath> XmMixPathsAvailable() {
+    std::vector<XmMixPath> paths;
+    for (int p = 0; p <= static_cast<int>(widestPath()); ++p)
+        paths.push_back(static_cast<XmMixPath>(p));
+    return paths;
+}
+
+void XmUseMixPath(XmMixPath path) {
+    chosenPath().store(std::min(path, widestPath()));
+}
+
+const char* XmMixPathName(XmMixPath path) {
+    switch (path) {
+        case XmMixPath::SSE2:
+            return "SSE2";
+        case XmMixPath::AVX2:
+            return "AVX2";
+        case XmMixPath::AVX512:
+            return "AVX-512";
+    }
+    return "";
 }

@@ -41,5 +41,13 @@ void XmMixBlock(MixRing& ring);
 // advancing positions, loops and ramps; a voice without loop stops at its end.
 void XmMixVoices(MixVoice* voices, int count, float* destination, int frames);
 
+// The ways this build can mix a voice's steady passes, plainest first: wider vectors where the
+// processor has them. All give the same output bit for bit. The mixer takes the widest the
+// processor runs; tests and benchmarks may choose another, before mixing starts.
+enum class XmMixPath { SSE2, AVX2, AVX512 };
+std::vector<XmMixPath> XmMixPathsAvailable();
+void XmUseMixPath(XmMixPath path);  // one of XmMixPathsAvailable()
+const char* XmMixPathName(XmMixPath path);
+
 // Rounds each value to the nearest integer (ties to even), saturated to -32768..32767.
 void XmConvertSamples(const float* source, int16_t* destination, int count);

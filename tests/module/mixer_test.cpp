@@ -249,28 +249,34 @@ TEST(XmMixVoices, SteadyVoicesAddExactlyTheFrameByFrameFormula) {
     const Case cases[] = {{0.37, 101, 1}, {1.0, 64, 1}, {2.9, 7, 1},         {0.61, 203, 2},
                           {1.7, 33, 2},   {2.0, 45, 1}, {2.0, 45, 2},        {1.9999999, 77, 2},
                           {0.013, 50, 1}, {1.5, 96, 2}, {0.9999999, 200, 1}, {2.0000001, 41, 1}};
-    for (const Case& c : cases) {
-        MixVoice voices[2] = {steadyVoice(&s, fixed(1500.3), fixed(c.step), 200, 55),
-                              steadyVoice(&s, fixed(1200.8), fixed(c.step * 1.3), 17, 255)};
-        for (MixVoice& v : voices) v.direction = c.direction;
-        std::vector<float> got(2 * c.frames), want(2 * c.frames);
-        for (int i = 0; i < 2 * c.frames; ++i) got[i] = want[i] = 0.1f * static_cast<float>(i % 13);
-        for (const MixVoice& v : voices) {
-            uint64_t pos = v.position;
-            const float gl = v.leftTarget / 255.0f, gr = v.rightTarget / 255.0f;
-            for (int f = 0; f < c.frames; ++f) {
-                const int i = static_cast<int>(pos >> 32);
-                const float t = static_cast<float>(static_cast<uint32_t>(pos) >> 1) / 2147483648.0f;
-                const float a = s.data[i];
-                const float x = a + t * (s.data[i + 1] - a);
-                want[2 * f] += x * gl;
-                want[2 * f + 1] += x * gr;
-                pos = c.direction == 1 ? pos + v.step : pos - v.step;
+    for (const XmMixPath path : XmMixPathsAvailable()) {
+        const MixPathChoice choice(path);
+        for (const Case& c : cases) {
+            MixVoice voices[2] = {steadyVoice(&s, fixed(1500.3), fixed(c.step), 200, 55),
+                                  steadyVoice(&s, fixed(1200.8), fixed(c.step * 1.3), 17, 255)};
+            for (MixVoice& v : voices) v.direction = c.direction;
+            std::vector<float> got(2 * c.frames), want(2 * c.frames);
+            for (int i = 0; i < 2 * c.frames; ++i)
+                got[i] = want[i] = 0.1f * static_cast<float>(i % 13);
+            for (const MixVoice& v : voices) {
+                uint64_t pos = v.position;
+                const float gl = v.leftTarget / 255.0f, gr = v.rightTarget / 255.0f;
+                for (int f = 0; f < c.frames; ++f) {
+                    const int i = static_cast<int>(pos >> 32);
+                    const float t =
+                        static_cast<float>(static_cast<uint32_t>(pos) >> 1) / 2147483648.0f;
+                    const float a = s.data[i];
+                    const float x = a + t * (s.data[i + 1] - a);
+                    want[2 * f] += x * gl;
+                    want[2 * f + 1] += x * gr;
+                    pos = c.direction == 1 ? pos + v.step : pos - v.step;
+                }
             }
+            XmMixVoices(voices, 2, got.data(), c.frames);
+            for (int i = 0; i < 2 * c.frames; ++i)
+                ASSERT_EQ(got[i], want[i])
+                    << XmMixPathName(path) << " step " << c.step << " value " << i;
         }
-        XmMixVoices(voices, 2, got.data(), c.frames);
-        for (int i = 0; i < 2 * c.frames; ++i)
-            ASSERT_EQ(got[i], want[i]) << "step " << c.step << " value " << i;
     }
 }
 

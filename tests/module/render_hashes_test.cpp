@@ -1,7 +1,8 @@
 // The regression net of the module player: 30 seconds of each embedded song and each fixture song,
 // mixed block by block from its start exactly as `quilltool song` renders it, must hash to the
-// value recorded below. Any change to loading, ticking, effects or mixing that alters one sample
-// shows up here, so a faster mixer can be checked against today's sound bit for bit.
+// value recorded below, through each way of mixing the processor offers. Any change to loading,
+// ticking, effects or mixing that alters one sample shows up here, so a faster mixer can be checked
+// against today's sound bit for bit.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -59,11 +60,15 @@ TEST(RenderHashes, ThirtySecondsOfEverySongSoundAsRecorded) {
         {"fixture sine", xmWrite(xmSineSong(false)), 0x60ba55f32cdd5475},
         {"fixture sine ping-pong", xmWrite(xmSineSong(true)), 0xefc0bf99811253d5},
     };
-    for (const Render& r : renders) {
-        SongPtr song = loadBytes(r.module);
-        ASSERT_NE(song, nullptr) << r.name << " does not load";
-        const uint64_t hash = renderHash(renderSong(song.get(), SECONDS * XM_OUTPUT_RATE));
-        EXPECT_EQ(hashText(hash), hashText(r.hash))
-            << "the first " << SECONDS << " s of " << r.name << " render differently";
+    for (const XmMixPath path : XmMixPathsAvailable()) {
+        const MixPathChoice choice(path);
+        for (const Render& r : renders) {
+            SongPtr song = loadBytes(r.module);
+            ASSERT_NE(song, nullptr) << r.name << " does not load";
+            const uint64_t hash = renderHash(renderSong(song.get(), SECONDS * XM_OUTPUT_RATE));
+            EXPECT_EQ(hashText(hash), hashText(r.hash))
+                << "the first " << SECONDS << " s of " << r.name << " render differently through "
+                << XmMixPathName(path);
+        }
     }
 }

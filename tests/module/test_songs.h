@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "module/memory_file.h"
+#include "module/mixer.h"
 #include "module/playback.h"
 #include "module/xm_loader.h"
 #include "tests/module/xm_writer.h"
@@ -12,6 +13,14 @@ struct SongDeleter {
     void operator()(XmSong* song) const { XmFreeSong(song); }
 };
 using SongPtr = std::unique_ptr<XmSong, SongDeleter>;
+
+// Mixes through `path` while it lives, then through the widest path again.
+struct MixPathChoice {
+    explicit MixPathChoice(XmMixPath path) { XmUseMixPath(path); }
+    ~MixPathChoice() { XmUseMixPath(XmMixPathsAvailable().back()); }
+    MixPathChoice(const MixPathChoice&) = delete;
+    MixPathChoice& operator=(const MixPathChoice&) = delete;
+};
 
 inline SongPtr loadBytes(const std::vector<uint8_t>& bytes) {
     return SongPtr(XmLoadSongFromMemory(bytes.data(), static_cast<int32_t>(bytes.size())));
