@@ -442,8 +442,9 @@ bool skipForwardLoop(MixVoice& v, const XmSample& s, int frames) {
 
 // Where the system loader can choose between versions of a function, the voice mixer is built
 // twice, for AVX2 and for any x86-64, and the faster one that the processor runs is chosen at
-// start: the same arithmetic (FMA stays off) in three-operand instructions mixes about a sixth
-// faster. The helpers above are inlined into each version.
+// start. The steady passes have wider versions of their own (mixPlainPass); what this still gains
+// is the ramps and the passes' bookkeeping in three-operand instructions, a few percent of a
+// heavy song's render. The helpers above are inlined into each version.
 #if defined(__x86_64__) && defined(__linux__)
 __attribute__((target_clones("avx2", "default")))
 #endif
