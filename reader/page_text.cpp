@@ -180,6 +180,10 @@ void knowFlowingColours(double phase, int64_t start, int count) {
     f.known = count;
 }
 
+int textClipBottom() {
+    return gfx::activeSkin() == 2 ? TEXT_CLIP_BOTTOM_SECOND_SKIN : TEXT_CLIP_BOTTOM;
+}
+
 int rowTop(int visibleRow) {
     return pixelOffset() + WINDOW_TOP_Y + CELL_HEIGHT * visibleRow;
 }
@@ -310,9 +314,25 @@ void drawPageRules(int topLine) {
     }
 }
 
+bool lineShownWhole(int line, int topLine) {
+    const PageGrid& grid = state.grid;
+    const int row = line - topLine;
+    if (row < 0 || row >= VISIBLE_ROWS || line < 0 || line >= grid.lineCount) return false;
+    const int y = rowTop(row);
+    const int clipBottom = textClipBottom();
+    for (int c = 0; c < GRID_COLUMNS; ++c) {
+        const int code = grid.glyphs[line][c];
+        if (code < 32 || !drawable(code, grid.faces[line][c], grid.colours[line][c])) continue;
+        const GlyphInk& ink = glyphInk(code, grid.faces[line][c]);
+        if (ink.first <= ink.last && (y + ink.first < TEXT_CLIP_TOP || y + ink.last > clipBottom))
+            return false;
+    }
+    return true;
+}
+
 void drawPageText(int topLine) {
     const PageGrid& grid = state.grid;
-    int clipBottom = gfx::activeSkin() == 2 ? TEXT_CLIP_BOTTOM_SECOND_SKIN : TEXT_CLIP_BOTTOM;
+    const int clipBottom = textClipBottom();
     for (int i = 0; i < VISIBLE_ROWS; ++i) {
         int line = topLine + i;
         if (line < 0 || line >= grid.lineCount) continue;

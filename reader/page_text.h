@@ -66,4 +66,8 @@ void drawRule(int y, int x, int length, int style);
 void drawPageRules(int topLine);
 void drawPageText(int topLine);
 
+// True when drawPageText(topLine) would show every glyph of page line `line` uncut by the text
+// window's edges, at the current pixel offset and skin; false for lines it does not draw.
+bool lineShownWhole(int line, int topLine);
+
 }  // namespace reader

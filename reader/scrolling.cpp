@@ -17,7 +17,7 @@ namespace {
 
 constexpr int KEY_STEP = 6;   // pixels a frame: a line every second frame
 constexpr int WHEEL_LINES = 4;
-constexpr int PAGE_LINES = 33;
+
 constexpr int GLOW_STEP = 5;
 constexpr int GLOW_MAX = 125;
 
@@ -98,9 +98,9 @@ void scrollByKeysAndWheel() {
 void scrollByPageKeys() {
     ScrollState& s = scroll;
     if (platform::keyNewlyPressed(platform::VK_PRIOR) && s.topLine > 0)
-        s.topLine = std::max(s.topLine - PAGE_LINES, 0);
+        s.topLine = std::max(s.topLine - PAGE_KEY_LINES, 0);
     if (platform::keyNewlyPressed(platform::VK_NEXT) && s.topLine < maxTop())
-        s.topLine = std::min(s.topLine + PAGE_LINES, maxTop());
+        s.topLine = std::min(s.topLine + PAGE_KEY_LINES, maxTop());
     if (platform::keyNewlyPressed(platform::VK_END)) s.topLine = std::max(maxTop(), 0);
     if (platform::keyNewlyPressed(platform::VK_HOME)) s.topLine = 0;
 }

@@ -20,7 +20,13 @@ void resetScrollState();
 // notch); never past the page's ends. Called before anything is drawn.
 void scrollByKeysAndWheel();
 
-// Page Up and Page Down (33 lines), End and Home, each when newly pressed; after presentation.
+// Page Up and Page Down move by the rows the text window shows uncut whatever their glyphs (rows 2
+// to 31 of the 33 it draws at a pixel offset of 0; row 32 loses its cells' last pixel row on the
+// first skin), so paging from the top shows every line of a page whole on some screen.
+constexpr int PAGE_KEY_LINES = 30;
+
+// Page Up and Page Down (PAGE_KEY_LINES lines), End and Home, each when newly pressed; after
+// presentation.
 void scrollByPageKeys();
 
 // The translucent thumb at the scroll position, on pages of more than 33 lines.

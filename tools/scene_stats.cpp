@@ -8,6 +8,8 @@
 #include <functional>
 #include <sstream>
 
+#include "reader/scrolling.h"
+
 namespace pagec {
 namespace {
 
@@ -502,9 +504,10 @@ std::string releaseLine(const SceneData& s, const Release& r) {
 }
 
 // Where the reader's window stands after Page Down from the top: screen n (0-based) shows page
-// rows SCREEN_LINES * n on, and of its rows the window shows WHOLE_FIRST..WHOLE_LAST uncut.
-constexpr int SCREEN_LINES = 33;
-constexpr int WHOLE_FIRST = MARGIN_LINES, WHOLE_LAST = SCREEN_LINES - 2;
+// rows SCREEN_LINES * n on, and of its rows the window shows WHOLE_FIRST..WHOLE_LAST uncut (and
+// two more, which the next screen begins with).
+constexpr int SCREEN_LINES = reader::PAGE_KEY_LINES;
+constexpr int WHOLE_FIRST = MARGIN_LINES, WHOLE_LAST = SCREEN_LINES - 1;
 // Releases between two repeats of a group's name: the window shows 30 whole rows, so a name every
 // two dozen lines keeps it on every screen, wherever the page is scrolled to.
 constexpr int NAME_EVERY = 22;

@@ -227,8 +227,8 @@ TEST(ChartPages, ReleaseStatsListEveryReleaseAndTotalEachGroup) {
 }
 
 // Page 4 as the reader moves through it: the window shows 30 whole lines, from row 2 of the 33
-// on, and Page Down moves 33 lines.
-constexpr int SCREEN = 33, WHOLE_FROM = 2, WHOLE_TO = 31, WHOLE_LINES = 30;
+// on, and Page Down moves 30 lines.
+constexpr int SCREEN = 30, WHOLE_FROM = 2, WHOLE_TO = 31, WHOLE_LINES = 30;
 const std::string HEADER_MARK = "\xDE\xDB\xDD ";  // the ▐█▌ that opens a group's header
 
 // The group a header line names ("▐█▌ Name" up to two spaces or the end), or "".

@@ -410,8 +410,12 @@ TEST_F(ReaderLoop, PageKeysMoveAScreenOrToAnEnd) {
     struct Case {
         int from, vk, to;
     };
-    const Case cases[] = {{maxTop - 10, VK_NEXT, maxTop}, {0, VK_NEXT, 33}, {40, VK_PRIOR, 7},
-                          {20, VK_PRIOR, 0},             {5, VK_END, maxTop}, {90, VK_HOME, 0}};
+    const Case cases[] = {{maxTop - 10, VK_NEXT, maxTop},
+                          {0, VK_NEXT, 30},
+                          {40, VK_PRIOR, 10},
+                          {20, VK_PRIOR, 0},
+                          {5, VK_END, maxTop},
+                          {90, VK_HOME, 0}};
     for (const Case& c : cases) {
         reader::setTopLine(c.from);
         frame(AWAY, 0, {{c.vk, true}});

@@ -12,6 +12,7 @@
 #include "app/content_store.h"
 #include "app/shell_state.h"
 #include "gfx/frame.h"
+#include "platform/keys.h"
 #include "reader/font_tables.h"
 #include "reader/scrolling.h"
 
@@ -538,6 +539,72 @@ TEST_F(PageText, GlyphsNeverLeaveTheFrame) {
     EXPECT_EQ(touched(-4, -4), 5 * 8);
     for (int y = 401; y < 412; ++y) EXPECT_EQ(pixel(0, y), BACKDROP) << "no wrap to the next row";
     EXPECT_EQ(pixel(0, 595), BACKDROP);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Whole lines and paging
+
+// A line counts as shown whole exactly when the drawing leaves every pixel of its glyphs' ink:
+// a full block (ink in every pixel) and a letter, at every row of the window, at the pixel offsets
+// key scrolling leaves, on both skins.
+TEST_F(PageText, LinesShownWholeAreTheOnesDrawnUncut) {
+    const std::string blocks(4, static_cast<char>(FULL_BLOCK));
+    std::vector<Line> lines;
+    // Transparent rows (no plain rule): an opaque one would paint the letter's whole cell.
+    for (int i = 0; i < 40; ++i)
+        lines.push_back({i % 2 ? "xxxx" : blocks, std::string(80, '1'), std::string(80, '1'), ""});
+    lines.push_back(endMarker());
+    showPage(lines);
+    drawGlyphClipped('x', 300, 300, 0, 799, 0, 599, 1, 1);
+    const int letterInk = touched(300, 300);
+    ASSERT_GT(letterInk, 0);
+    for (int skin : {1, 2})
+        for (int offset : {0, 6})
+            for (int top : {0, 1}) {
+                gfx::setActiveSkin(skin);
+                clearFrame();
+                drawPage(top, offset);
+                for (int row = 0; row < VISIBLE_ROWS; ++row) {
+                    const int line = top + row;
+                    const int ink = line % 2 ? letterInk : 9 * 12;
+                    const bool uncut = touched(cellX(1), cellY(row) + offset) == ink;
+                    EXPECT_EQ(lineShownWhole(line, top), uncut)
+                        << "skin " << skin << " offset " << offset << " top " << top << " row "
+                        << row;
+                }
+            }
+    EXPECT_FALSE(lineShownWhole(-1, 0));
+    EXPECT_FALSE(lineShownWhole(VISIBLE_ROWS, 0));
+}
+
+// Page Down from the top to the end shows every line that has ink whole on some screen, on every
+// page of the issue and both skins.
+TEST_F(PageText, PagingThroughAPageShowsEveryLineWhole) {
+    app::fillContentStore();
+    platform::resetKeys();
+    for (int skin : {1, 2})
+        for (int page = 1; page <= 20; ++page) {
+            SCOPED_TRACE("skin " + std::to_string(skin) + " page " + std::to_string(page));
+            gfx::setActiveSkin(skin);
+            decodePage(page);
+            std::vector<bool> seen(lineCount());
+            for (int screens = 0;; ++screens) {
+                ASSERT_LT(screens, 200);
+                for (int line = topLine(); line < topLine() + VISIBLE_ROWS; ++line)
+                    if (line < lineCount() && lineShownWhole(line, topLine())) seen[line] = true;
+                const int before = topLine();
+                platform::keyEvent(platform::VK_NEXT, true);
+                scrollByPageKeys();
+                platform::keyEvent(platform::VK_NEXT, false);
+                if (topLine() == before) break;
+            }
+            for (int line = 0; line < lineCount(); ++line) {
+                const uint8_t* glyphs = pageGrid().glyphs[line];
+                const bool ink = std::any_of(glyphs, glyphs + GRID_COLUMNS,
+                                             [](uint8_t code) { return code > ' '; });
+                EXPECT_TRUE(seen[line] || !ink) << "line " << line << " is never shown whole";
+            }
+        }
 }
 
 }  // namespace
