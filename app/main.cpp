@@ -1,4 +1,27 @@
-// Entry point: the command line is ignored; the exit status is the program flow's.
-#include "app/program_flow.h"
+// Entry point: the command line's answers, or the program flow with its exit status. A display
+// that cannot be opened is said on standard error before the status -1.
+#include <cstdio>
 
-int main() { return app::runProgram(); }
+#include "app/command_line.h"
+#include "app/program_flow.h"
+#include "platform/video.h"
+
+int main(int argc, char** argv) {
+    const app::CommandLine line = app::readCommandLine(argc, argv);
+    switch (line.request) {
+        case app::Request::HELP:
+            std::fputs(app::usageText().c_str(), stdout);
+            return 0;
+        case app::Request::VERSION:
+            std::fputs(app::versionText().c_str(), stdout);
+            return 0;
+        case app::Request::MISTAKE:
+            std::fprintf(stderr, "quillmark: %s\n", line.mistake.c_str());
+            return 2;
+        case app::Request::RUN:
+            break;
+    }
+    const int status = app::runProgram(line.windowed);
+    if (status == -1) std::fprintf(stderr, "quillmark: %s\n", platform::videoFailure());
+    return status;
+}

@@ -63,9 +63,12 @@ void prepareTables() {
     reader::resetNoteBars();
 }
 
-bool openDisplay() {
+// Full screen takes the whole display borderless; a window asked for on the command line gets the
+// system's caption and frame, so it can be moved like any other.
+bool openDisplay(bool windowed) {
     display::SetAllowClose(0);
-    display::ConfigureDisplay(0, "QUILLMARK PREVIEW\rFULL SCREEN?", 0, 1);
+    display::ConfigureDisplay(0, "QUILLMARK PREVIEW\rFULL SCREEN?", windowed ? 1 : 0,
+                              windowed ? 0 : 1);
     return display::OpenDisplay("CODED BY BRACKENWAY :-)", 800, 600) != 0;
 }
 
@@ -174,9 +177,9 @@ void runReaderFrame() {
     shellState().readerPhase += (pacing.now() - t0) * 250;
 }
 
-int runProgram() {
+int runProgram(bool windowed) {
     prepareProgram();
-    if (!openDisplay()) return -1;
+    if (!openDisplay(windowed)) return -1;
     platform::ShowCursor(false);
     gfx::PrepareScrollerFont();
 

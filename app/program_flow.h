@@ -5,7 +5,9 @@
 namespace app {
 
 // 0 after the reader ends; -1 when the display cannot be opened (before any intro frame).
-int runProgram();
+// windowed: a window of the frame's size (enlarged by a whole factor where there is room) instead
+// of the whole screen.
+int runProgram(bool windowed);
 
 // The steps of runProgram that the offline frame tool runs without a display.
 // Start-up's content and tables: everything built before the display opens.

@@ -34,13 +34,17 @@ struct PixelFormat {
 // Opens the window: full screen (Linux: the desktop's mode showing a width x height frame scaled
 // with letterboxing; Windows: an exclusive mode of exactly width x height at 32, else 24, else 16
 // bits per pixel), or a centred window of the frame's size (borderless without caption and
-// frame). proc receives every message from videoPumpMessages on; an activation message comes
-// once the window is up. Keys and buttons already down then count as held: on Linux, also at the
-// window's first focus gain, as pressed (key state and button-down messages, no key-down message)
-// until they are let go; on Windows the system's key state shows them. Returns false, with
-// whatever was created left for videoClose, on any failure.
+// frame; on Linux enlarged by the largest whole factor the display's usable area holds). proc
+// receives every message from videoPumpMessages on; an activation message comes once the window is
+// up. Keys and buttons already down then count as held: on Linux, also at the window's first focus
+// gain, as pressed (key state and button-down messages, no key-down message) until they are let go;
+// on Windows the system's key state shows them. Returns false, with whatever was created left for
+// videoClose, on any failure.
 bool videoOpen(const char* title, int width, int height, bool windowed, bool borderless,
                WindowProc proc);
+
+// Why the last videoOpen failed, as one sentence for the user; empty after a success.
+const char* videoFailure();
 
 // The surface's pixel format; false when no window is open or the format is not RGB.
 bool videoPixelFormat(PixelFormat* format);

@@ -28,6 +28,7 @@ struct VideoState {
     int height = 0;
     bool vsync = false;
     WindowProc proc = nullptr;
+    const char* failure = "";  // why the last open failed
     bool focusSeen = false;
     HeldInput pressedAtOpen;  // what pressHeldInput pressed and no release has cleared yet
 };
@@ -187,6 +188,14 @@ int startDisplay() {
     return 0;
 }
 
+// A window shows the frame enlarged by the largest whole factor that the display's usable area
+// (less the panels) holds, so its pixels stay sharp squares on a large screen.
+int windowFactor(int display, int width, int height) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return 1;
+    return std::max(1, std::min(usable.w / width, usable.h / height));
+}
+
 bool createWindow(const char* title, int width, int height, bool windowed, bool borderless) {
     // Full screen takes the desktop as it is: the display mode never changes.
     Uint32 flags =
@@ -194,8 +203,10 @@ bool createWindow(const char* title, int width, int height, bool windowed, bool 
     // The full-screen window is made as large as its display from the start: where no window
     // manager enlarges it, it would otherwise stay at the frame's size, drawn as if full screen.
     const int display = startDisplay();
+    const int factor = windowed ? windowFactor(display, width, height) : 1;
     SDL_Rect place{static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
-                   static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)), width, height};
+                   static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)), width * factor,
+                   height * factor};
     if (!windowed) SDL_GetDisplayBounds(display, &place);
     video.window = SDL_CreateWindow(title, place.x, place.y, place.w, place.h, flags);
     if (!video.window) return false;
@@ -233,7 +244,26 @@ void fitEnlargement() {
     if (video.enlarged) SDL_SetTextureScaleMode(video.enlarged, SDL_ScaleModeLinear);
 }
 
+constexpr const char* NO_DISPLAY =
+    "no display could be opened: run it in a graphical session, or set DISPLAY (X11) or "
+    "WAYLAND_DISPLAY to one that answers";
+constexpr const char* NO_WINDOW = "the display has no window of 800 x 600 in a format to draw in";
+
+// Only a real display counts: the video layer would fall back to drivers that draw where nobody
+// sees them, and the program would run on unseen. Those are taken only when the environment names
+// a driver itself (tests do). Without a runtime folder no compositor can be reached, and asking
+// for one would only print an error.
+void chooseRealDrivers() {
+    if (SDL_getenv("SDL_VIDEODRIVER")) return;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER,
+                SDL_getenv("XDG_RUNTIME_DIR") ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+}
+
 }  // namespace
+
+const char* videoFailure() {
+    return video.failure;
+}
 
 bool videoOpen(const char* title, int width, int height, bool windowed, bool borderless,
                WindowProc proc) {
@@ -244,8 +274,12 @@ bool videoOpen(const char* title, int width, int height, bool windowed, bool bor
     // Interrupt and termination signals keep their default effect: they end the process rather
     // than arrive as a close request, which the program may be told to ignore.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    video.failure = NO_DISPLAY;
+    chooseRealDrivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    video.failure = NO_WINDOW;
     if (!createWindow(title, width, height, windowed, borderless)) return false;
+    video.failure = "";
     SDL_ShowWindow(video.window);
     SDL_RaiseWindow(video.window);
     // The window is ours and in front once created: say so, as an activation would.

@@ -30,6 +30,7 @@ struct VideoState {
     IDirectDrawClipper* clipper = nullptr;
     HWND window = nullptr;
     bool windowed = false;
+    bool failed = false;  // the last open failed
     int width = 0;
     int height = 0;
     WindowProc proc = nullptr;
@@ -213,10 +214,19 @@ bool videoOpen(const char* title, int width, int height, bool windowed, bool bor
     video.height = height;
     video.windowed = windowed;
     video.proc = proc;
+    video.failed = true;
     if (!loadDirectDraw()) return false;
     registerClass(title, windowed);
-    if (windowed) return createDesktopWindow(title, borderless) && openWindowedSurfaces();
-    return openFullScreen(title);
+    const bool opened = windowed ? createDesktopWindow(title, borderless) && openWindowedSurfaces()
+                                 : openFullScreen(title);
+    video.failed = !opened;
+    return opened;
+}
+
+const char* videoFailure() {
+    return video.failed ? "the display could not be opened at 800 x 600 in 32, 24 or 16 bits "
+                          "per pixel"
+                        : "";
 }
 
 bool videoPixelFormat(PixelFormat* format) {
