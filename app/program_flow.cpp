@@ -80,6 +80,13 @@ void waitForRelease() {
     }
     clearFrame();
     present();
+    display::TakeLeftButtonEvents();  // the press just waited out ends nothing
+}
+
+// The left button ends the intro when it is down, or was tapped since the last frame.
+bool leftButtonPressed() {
+    return display::GetLeftButton() == 1 ||
+           (display::TakeLeftButtonEvents() & display::LEFT_PRESSED) != 0;
 }
 
 void startIntro() {
@@ -109,7 +116,7 @@ void pollTuneKeys() {
 
 void runIntroLoop() {
     ShellState& shell = shellState();
-    while (!platform::keyNewlyPressed(platform::VK_ESCAPE) && display::GetLeftButton() == 0) {
+    while (!platform::keyNewlyPressed(platform::VK_ESCAPE) && !leftButtonPressed()) {
         double t0 = platform::now();
         pollTuneKeys();
         gfx::DrawRasterBars();
@@ -153,6 +160,8 @@ void prepareProgram() {
 }
 
 void enterReader() {
+    // A tap that ended the intro is not a click in the reader.
+    display::TakeLeftButtonEvents();
     reader::setChannelCount(PlayModuleSong(1));
     clearFrame();
     gfx::ConvertSkinImages(0, 0, 799, 599, 0, 0);

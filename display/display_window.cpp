@@ -31,6 +31,7 @@ struct DisplayState {
     int32_t mouseX = 0;
     int32_t mouseY = 0;
     int32_t leftButton = 0;
+    int32_t leftEvents = 0;  // LEFT_PRESSED and LEFT_RELEASED since TakeLeftButtonEvents
     int32_t rightButton = 0;
     int32_t wheel = 0;
 };
@@ -118,8 +119,14 @@ intptr_t DisplayWindowProc(platform::WindowHandle, uint32_t message, uintptr_t w
             state.mouseX = static_cast<int32_t>(lParam & 0xFFFF);
             state.mouseY = static_cast<int32_t>((lParam >> 16) & 0xFFFF);
             return 0;
-        case WM_LBUTTONDOWN: state.leftButton = 1; return 0;
-        case WM_LBUTTONUP: state.leftButton = 0; return 0;
+        case WM_LBUTTONDOWN:
+            state.leftButton = 1;
+            state.leftEvents |= LEFT_PRESSED;
+            return 0;
+        case WM_LBUTTONUP:
+            state.leftButton = 0;
+            state.leftEvents |= LEFT_RELEASED;
+            return 0;
         case WM_RBUTTONDOWN: state.rightButton = 1; return 0;
         case WM_RBUTTONUP: state.rightButton = 0; return 0;
         case WM_MOUSEWHEEL: {
@@ -134,6 +141,11 @@ intptr_t DisplayWindowProc(platform::WindowHandle, uint32_t message, uintptr_t w
 int32_t GetMouseX() { return state.mouseX; }
 int32_t GetMouseY() { return state.mouseY; }
 int32_t GetLeftButton() { return state.leftButton; }
+int32_t TakeLeftButtonEvents() {
+    const int32_t events = state.leftEvents;
+    state.leftEvents = 0;
+    return events;
+}
 int32_t GetRightButton() { return state.rightButton; }
 int32_t GetWheel() { return state.wheel; }
 platform::WindowHandle GetWindow() { return platform::videoWindow(); }

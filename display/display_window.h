@@ -40,6 +40,13 @@ intptr_t DisplayWindowProc(platform::WindowHandle window, uint32_t message, uint
 int32_t GetMouseX();
 int32_t GetMouseY();
 int32_t GetLeftButton();
+
+// What the left button did since the last call, as LEFT_PRESSED and LEFT_RELEASED bits, then
+// forgotten: a press and its release inside one frame leave the button's state as it was, but
+// not these.
+constexpr int32_t LEFT_PRESSED = 1;
+constexpr int32_t LEFT_RELEASED = 2;
+int32_t TakeLeftButtonEvents();
 int32_t GetRightButton();
 int32_t GetWheel();
 platform::WindowHandle GetWindow();

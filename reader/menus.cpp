@@ -223,10 +223,15 @@ void resetMenus() {
 }
 
 void sampleMouse() {
-    if (display::GetLeftButton() == 0 && menu.clickLatch == 1) menu.clickLatch = 0;
+    // A tap's press and release can both fall between two samples: it is still one press. A
+    // release since the last sample frees the latch even when the button is down again.
+    const int32_t events = display::TakeLeftButtonEvents();
+    const int32_t held = display::GetLeftButton();
+    if ((held == 0 || (events & display::LEFT_RELEASED)) && menu.clickLatch == 1)
+        menu.clickLatch = 0;
     menu.mouseX = display::GetMouseX();
     menu.mouseY = display::GetMouseY();
-    menu.mouseDown = display::GetLeftButton();
+    menu.mouseDown = held == 1 || (events & display::LEFT_PRESSED) ? 1 : 0;
     menu.mouseX = std::clamp(menu.mouseX, 1, MOUSE_MAX_X);
     menu.mouseY = std::clamp(menu.mouseY, 1, MOUSE_MAX_Y);
 }

@@ -31,8 +31,9 @@ int buttonGlow(int button);
 // Back to the start values: nothing sampled, no latch, the articles menu open.
 void resetMenus();
 
-// End of every reader frame: releases the latch once the button is up, then samples position
-// (limited to 1..789, 1..589) and button.
+// End of every reader frame: releases the latch once the button is up or was let go since the
+// last sample, then samples position (limited to 1..789, 1..589) and button, which counts as
+// down when it is down now or was pressed since the last sample.
 void sampleMouse();
 
 // A press on one of the ten buttons, at most one action per press: quit, a menu, Rules, Help,

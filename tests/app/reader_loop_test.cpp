@@ -125,6 +125,11 @@ protected:
         frame(at, 1);
         frame(at, 0);
     }
+    // A tap: the press and its release both reach the window before the frame's sample.
+    void tap(Point at) {
+        display::DisplayWindowProc(nullptr, platform::WM_LBUTTONDOWN, 0, 0);
+        frame(at, 0);
+    }
     void turnWheel(int notches) { wheel_ += notches; }
 
     // Writes a page of n lines (every line a row of full blocks in colour 2) into the spare column
@@ -172,6 +177,32 @@ TEST_F(ReaderLoop, OnePressIsOneActionAndStopsGlowsUntilReleased) {
     click(RULES);
     EXPECT_EQ(reader::buttonState(4), 1);
     EXPECT_EQ(app::contentStore().lineText[reader::lineCount()][12].rfind("<END>", 0), 0u);
+}
+
+TEST_F(ReaderLoop, ATapBetweenTwoSamplesIsOneClick) {
+    frame(AWAY);
+    tap(MUTE_AT);
+    frames(3, MUTE_AT, 0);
+    EXPECT_EQ(reader::buttonState(MUTE), 1) << "one action: the music stopped, not started again";
+    tap(MUTE_AT);
+    frames(3, MUTE_AT, 0);
+    EXPECT_EQ(reader::buttonState(MUTE), 0);
+    // A tap on a menu row opens its page: the wipes' frames are presented.
+    const long before = screen.presented;
+    tap({300, rowY(2)});
+    frame({300, rowY(2)}, 0);
+    EXPECT_EQ(screen.presented - before, 2 + WIPE_FRAMES);
+}
+
+TEST_F(ReaderLoop, ALetGoAndPressAgainBetweenTwoSamplesIsANewPress) {
+    frames(2, CHARTS, 1);
+    EXPECT_EQ(reader::activeMenu(), reader::CHARTS_MENU);
+    display::DisplayWindowProc(nullptr, platform::WM_LBUTTONUP, 0, 0);
+    frame(ARTICLES, 1);  // down again at the sample: the latch is free
+    frame(ARTICLES, 1);
+    EXPECT_EQ(reader::activeMenu(), reader::ARTICLES_MENU);
+    frames(3, CHARTS, 1);  // held: nothing more
+    EXPECT_EQ(reader::activeMenu(), reader::ARTICLES_MENU);
 }
 
 TEST_F(ReaderLoop, APressOutsideEveryTargetStillLatches) {

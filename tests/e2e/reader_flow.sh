@@ -1,8 +1,8 @@
 #!/bin/bash
 # Drives the reader of the real program under Xvfb with the mouse and keys, and checks the text
 # window after every step against the frame quilltool composes from a script of the same clicks:
-# every menu entry of both menus, the menu switch, RULES and HELP, the two skins, wheel and drag
-# scrolling of the long page, and QUIT ending the program with status 0.
+# every menu entry of both menus, taps on menu rows, the menu switch, RULES and HELP, the two
+# skins, wheel and drag scrolling of the long page, and QUIT ending the program with status 0.
 # Usage: reader_flow.sh PROGRAM QUILLTOOL DEPTH
 program=$1
 tool=$2
@@ -191,6 +191,21 @@ for row in 2 3 4 5 1; do
     click $LEFT_X "$(row_y $row)"
     expect_text "articles menu, left row $row (page ${articles[row - 1]})" "p${articles[row - 1]}"
 done
+# A tap whose press and release reach the program between two of its frames (xdotool's click,
+# as a touchpad's tap-to-click) is a click too: ten in a row, each opening its page.
+if [ "$depth" -eq 24 ]; then
+    for n in $(seq 10); do
+        row=$((2 + n % 2))
+        fresh_script
+        xdotool mousemove --sync $LEFT_X "$(row_y $row)" click 1
+        xdotool mousemove --sync $PARK_X $PARK_Y
+        script_click $LEFT_X "$(row_y $row)"
+        expect_text "tap $n of 10, articles menu, left row $row" "p${articles[row - 1]}"
+    done
+    fresh_script
+    click $LEFT_X "$(row_y 1)"
+    expect_text "articles menu, left row 1 again (page 11)" p11
+fi
 # Its right rows hold disabled entries: a click is consumed and nothing opens.
 fresh_script
 for row in 1 2 3 4; do
