@@ -76,8 +76,11 @@ void audioFreeHeader(WaveHeader*& header) {
     header = nullptr;
 }
 
+// Without a device the stream is silent and nothing is asked of the wave output: the failures
+// would each put up a box, which on a machine without sound would stop the intro at every tune.
 int32_t audioPrepare(WaveDevice device, WaveHeader* header, int16_t* data, uint32_t bytes) {
     if (!header) return 4;
+    if (!device) return 0;
     header->data = reinterpret_cast<uint8_t*>(data);
     header->bufferLength = bytes;
     header->bytesRecorded = 0;
@@ -88,7 +91,7 @@ int32_t audioPrepare(WaveDevice device, WaveHeader* header, int16_t* data, uint3
 }
 
 int32_t audioUnprepare(WaveDevice device, WaveHeader* header) {
-    if (header && (header->flags & platform::WHDR_PREPARED))
+    if (device && header && (header->flags & platform::WHDR_PREPARED))
         if (uint32_t r = platform::waveOutUnprepareHeader(device, header)) showError(r);
     return 0;
 }

@@ -21,8 +21,8 @@ using PcmFormat = platform::WaveFormat;
 int32_t audioOpen(const PcmFormat* format, platform::WaveDevice* device);
 
 // Opens, primes (ticks 1-8 into buffer A, 9-16 into B) and queues a new stream, leaving the
-// device paused. Without a device the buffers are still primed; the prepare failures show the
-// "Error" box and nothing plays.
+// device paused. Without a device the buffers are still primed and nothing plays, silently; a
+// buffer call that fails on an open device shows the "Error" box.
 void streamStart();
 
 // Lets a primed stream play; nothing without a device.

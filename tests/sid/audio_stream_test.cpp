@@ -145,20 +145,21 @@ TEST(AudioStream, RapidReselectionLeavesOnlyTheLastTune) {
     fs::remove(file);
 }
 
-TEST(AudioStream, WithoutADeviceEachStartShowsTheErrorBoxTwice) {
+// Without a device a start is silent and puts up no box: a box would wait for a click at every
+// tune, behind a full-screen window.
+TEST(AudioStream, WithoutADeviceEachStartCarriesOnSilently) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    // No display either, so the box goes to standard error instead of waiting for a click.
+    // No display either, so a box would go to standard error instead of waiting for a click.
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     auto image = sid_test::psidImage(sid_test::tickTune());
     testing::internal::CaptureStderr();
-    sid::playTune(image.data(), static_cast<uint32_t>(image.size()), 0);
-    sid::streamStop();
-    std::string err = testing::internal::GetCapturedStderr();
-    size_t boxes = 0;
-    for (size_t at = err.find("Error: "); at != std::string::npos; at = err.find("Error: ", at + 1))
-        ++boxes;
-    EXPECT_EQ(boxes, 2u) << err;
+    for (int start = 0; start < 2; ++start) {
+        sid::playTune(image.data(), static_cast<uint32_t>(image.size()), 0);
+        sid::streamStop();
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("Error"), std::string::npos) << err;
 }
 
 TEST(AudioStream, OpenResultCodes) {
