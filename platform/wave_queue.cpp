@@ -210,7 +210,8 @@ uint32_t queuedClose(QueuedDevice& d) {
 
 uint32_t queuedPosition(QueuedDevice& d, uint32_t* bytes) {
     std::lock_guard<std::mutex> guard(d.lock);
-    *bytes = d.position + playedInFlight(d);
+    const uint64_t handed = d.position + playedInFlight(d);
+    *bytes = static_cast<uint32_t>(handed > d.layerDelay ? handed - d.layerDelay : 0);
     return MMSYSERR_NOERROR;
 }
 

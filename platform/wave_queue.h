@@ -37,9 +37,11 @@ struct QueuedDevice {
     // buffer, and the layer asks again once it has taken the previous one in. So the bytes of a
     // request become `position` at the next request, and in between the position runs on with
     // the clock from the moment they were handed over, never past them. Buffering further down
-    // (a sound server's own) is not seen here. Simulated devices play at once.
-    uint32_t position = 0;  // bytes played for certain; wraps after 2^32
-    uint32_t inFlight = 0;  // header bytes of the last request, playing now
+    // (a sound server's or a sound card's own) delays all of it by layerDelay more. Simulated
+    // devices play at once.
+    uint64_t position = 0;    // bytes handed over and played through the layer's buffer
+    uint32_t inFlight = 0;    // header bytes of the last request, playing now
+    uint32_t layerDelay = 0;  // bytes kept below the layer, set before the device first plays
     std::chrono::steady_clock::time_point handedAt{};
     bool paused = false;  // simulated devices only: a layer pauses its own requests
     bool closing = false;

@@ -6,8 +6,14 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "platform/wave_queue.h"
 
@@ -17,36 +23,125 @@ struct WaveDeviceState {
     QueuedDevice* queued = nullptr;
     SDL_AudioDeviceID id = 0;  // 0 for a simulated device
     uint8_t silence = 0;
+    uint32_t layerDelay = 0;  // bytes
 };
 
 namespace {
+
+// The audio layer's buffer: how far ahead of the speaker each mixing call fills, and so how late
+// the layer's threads may be woken on a busy machine before the sound runs dry. Recorded through a
+// sound server with two busy processes per core beside the program, 10 ms dropped out every few
+// seconds and 50 or 100 ms still now and then; 200 ms did not. A whole number of milliseconds keeps
+// file-backed test drivers paced at real time.
+constexpr uint32_t LAYER_BUFFER_MS = 200;
+
+// What the sound server lists the program's streams as.
+constexpr const char* STREAM_NAME = "QUILLMARK";
 
 void SDLCALL mixCallback(void* userdata, Uint8* stream, int length) {
     auto& d = *static_cast<WaveDeviceState*>(userdata);
     queuedPlay(*d.queued, stream, static_cast<uint32_t>(length), d.silence);
 }
 
+// The file and null drivers play what they take as they take it; a sound server or a sound card
+// keeps about one more buffer of its own (measured on a sound server: 120 ms in the stream's
+// buffer and 20-80 ms in the sink behind a 200 ms buffer).
+bool playsAtOnce(const char* driver) {
+    return driver && (SDL_strcmp(driver, "disk") == 0 || SDL_strcmp(driver, "dummy") == 0);
+}
+
+// ---- Calls into the audio layer that may never return ----
+//
+// Opening and closing a device talk to the sound server, and a server that has stopped answering
+// (stopped, swapped out, hung) keeps those calls waiting for ever. They run on a thread of their
+// own, an errand, and the caller waits for it a bounded time. After one errand has not come back
+// in time the layer counts as gone for the rest of the run: devices no longer open, and the
+// program carries on silently. A device whose close did not come back is never freed, as the
+// layer may still call into it.
+
+constexpr auto LAYER_WAIT = std::chrono::seconds(2);
+
+struct Errand {
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    bool abandoned = false;  // the caller stopped waiting; the errand cleans up after itself
+    SDL_AudioSpec want{};
+    SDL_AudioDeviceID id = 0;
+    SDL_AudioSpec have{};
+    uint32_t layerDelay = 0;
+    uint32_t result = MMSYSERR_NOERROR;
+};
+
+std::atomic<bool> layerGone{false};
+
+// Runs work(errand) on a thread of its own; false when it did not finish within LAYER_WAIT, and
+// then `late` runs after it instead, on the errand's thread.
+bool runErrand(const std::shared_ptr<Errand>& errand, void (*work)(Errand&),
+               void (*late)(Errand&)) {
+    std::thread([errand, work, late] {
+        work(*errand);
+        std::lock_guard<std::mutex> guard(errand->lock);
+        errand->finished = true;
+        if (errand->abandoned) late(*errand);
+        errand->done.notify_one();
+    }).detach();
+    std::unique_lock<std::mutex> guard(errand->lock);
+    if (errand->done.wait_for(guard, LAYER_WAIT, [&] { return errand->finished; })) return true;
+    errand->abandoned = true;
+    layerGone.store(true);
+    return false;
+}
+
+void closeLayerDevice(Errand& e) {
+    SDL_CloseAudioDevice(e.id);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 // Gives the device an audio-layer device that calls mixCallback, paused.
 uint32_t openLayerDevice(WaveDeviceState& d, const WaveFormat& format) {
+    if (layerGone.load()) return MMSYSERR_NODRIVER;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // see videoOpen
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return MMSYSERR_NODRIVER;
-    SDL_AudioSpec want{};
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, STREAM_NAME);
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, STREAM_NAME);
+    auto errand = std::make_shared<Errand>();
+    SDL_AudioSpec& want = errand->want;
     want.freq = static_cast<int>(format.samplesPerSec);
     want.format = format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
     want.channels = static_cast<Uint8>(format.channels);
-    // 10 ms per mixing call: fine-grained positions, and a whole number of milliseconds, which
-    // keeps file-backed test drivers paced at real time.
-    want.samples = static_cast<Uint16>(format.samplesPerSec / 100);
+    want.samples = static_cast<Uint16>(format.samplesPerSec * LAYER_BUFFER_MS / 1000);
     want.callback = mixCallback;
     want.userdata = &d;
-    SDL_AudioSpec have{};
-    d.id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (d.id == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return MMSYSERR_BADDEVICEID;
-    }
-    d.silence = have.silence;
+    const auto open = [](Errand& e) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            e.result = MMSYSERR_NODRIVER;
+            return;
+        }
+        e.id = SDL_OpenAudioDevice(nullptr, 0, &e.want, &e.have, 0);
+        if (e.id == 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            e.result = MMSYSERR_BADDEVICEID;
+            return;
+        }
+        e.layerDelay = playsAtOnce(SDL_GetCurrentAudioDriver()) ? 0 : e.have.size;
+    };
+    // Opened too late: nobody took the device, and it was never unpaused.
+    const auto late = [](Errand& e) {
+        if (e.id) closeLayerDevice(e);
+    };
+    if (!runErrand(errand, open, late)) return MMSYSERR_NODRIVER;
+    if (errand->result != MMSYSERR_NOERROR) return errand->result;
+    d.id = errand->id;
+    d.silence = errand->have.silence;
+    d.layerDelay = errand->layerDelay;
     return MMSYSERR_NOERROR;
+}
+
+// Closes the device's audio-layer device; false when the layer did not answer in time.
+bool closeLayer(WaveDeviceState& d) {
+    auto errand = std::make_shared<Errand>();
+    errand->id = d.id;
+    return runErrand(errand, closeLayerDevice, [](Errand&) {});
 }
 
 }  // namespace
@@ -66,13 +161,11 @@ uint32_t waveOutOpen(WaveDevice* device, const WaveFormat* format, WaveCallback 
     }
     d->queued = queuedOpen(d, *format, callback, instance, simulated);
     if (!d->queued) {
-        if (d->id) {
-            SDL_CloseAudioDevice(d->id);
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
+        if (d->id && !closeLayer(*d)) return MMSYSERR_NOMEM;
         delete d;
         return MMSYSERR_NOMEM;
     }
+    d->queued->layerDelay = d->layerDelay;
     if (d->id) SDL_PauseAudioDevice(d->id, 0);
     *device = d;
     return MMSYSERR_NOERROR;
@@ -122,11 +215,9 @@ uint32_t waveOutReset(WaveDevice device) {
 uint32_t waveOutClose(WaveDevice device) {
     if (!device) return MMSYSERR_INVALHANDLE;
     if (uint32_t result = queuedClose(*device->queued)) return result;
-    // The mixing callback reads the queue until the layer's device is closed.
-    if (device->id) {
-        SDL_CloseAudioDevice(device->id);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    // The mixing callback reads the queue until the layer's device is closed; one that did not
+    // close in time may still call it, so the device stays.
+    if (device->id && !closeLayer(*device)) return MMSYSERR_NOERROR;
     delete device->queued;
     delete device;
     return MMSYSERR_NOERROR;

@@ -3,7 +3,8 @@
 #   start_screen DEPTH [SIZE]
 #                        Xvfb at SIZE (800x600) x DEPTH in a fresh $work, removed again at exit
 #                        (kept, with its pictures, when KEEP_SHOTS is set); sound goes to
-#                        $work/audio.raw. $app_pid and $holder_pid are killed at exit if set.
+#                        $work/audio.raw. $app_pid, $holder_pid and $pulse_pid (a sound server
+#                        from sound_server.sh) are killed at exit if set.
 #   launch_program       starts $program, its errors into $work/program.log, and waits up to 40 s
 #                        for its window, which then gets the focus; fails if the program ends first
 #   press_escape         holds Escape for a few frames (the loops read key states once a frame)
@@ -14,10 +15,13 @@ work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
 holder_pid=""
+pulse_pid=""
 
 cleanup() {
     [ -n "$holder_pid" ] && kill "$holder_pid" 2>/dev/null
     [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
+    # A sound server a test has stopped takes the signal once it runs again.
+    [ -n "$pulse_pid" ] && kill -CONT "$pulse_pid" 2>/dev/null && kill "$pulse_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     [ -n "${KEEP_SHOTS:-}" ] || rm -rf "$work"
 }

@@ -258,11 +258,14 @@ TEST_F(WaveOutput, EndlessLoopKeepsPlayingUntilReset) {
     ring.header.flags = WHDR_BEGINLOOP | WHDR_ENDLOOP;
     ring.header.loops = 0xFFFFFFFF;
     queue(ring);
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(done_.count(), 0u);
+    // Past its end more than once, in bytes; the layer takes a buffer of its own at a time.
     uint32_t position = 0;
-    waveOutGetPosition(device_, &position);
-    EXPECT_GT(position, 2u * 1764);  // past its end more than once, in bytes
+    for (int waited = 0; waited < 2000 && position <= 2u * 1764; waited += 10) {
+        std::this_thread::sleep_for(10ms);
+        waveOutGetPosition(device_, &position);
+    }
+    EXPECT_GT(position, 2u * 1764);
+    EXPECT_EQ(done_.count(), 0u);
     close();
     EXPECT_EQ(done_.count(), 1u);
 }
