@@ -4,6 +4,7 @@
 #include "app/program_flow.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "app/content_store.h"
 #include "app/shell_state.h"
@@ -12,10 +13,12 @@
 #include "gfx/frame.h"
 #include "gfx/intro_effects.h"
 #include "gfx/intro_text.h"
+#include "module/output.h"
 #include "module/song_control.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/video.h"
+#include "platform/wave_output.h"
 #include "reader/composition.h"
 #include "reader/font_tables.h"
 #include "reader/menus.h"
@@ -151,6 +154,23 @@ void drawReaderFrame() {
     gfx::DrawPointer(reader::mouseX(), reader::mouseY());
 }
 
+// Sound that went missing on the way to the speaker is said once, at the end, so that a reader
+// (or a test) learns the machine could not keep up.
+void reportSoundLosses() {
+    const uint32_t underruns = platform::waveOutUnderruns();
+    const uint32_t late = XmLateRings();
+    if (underruns > 0)
+        std::fprintf(stderr,
+                     "quillmark: the sound ran dry %u times (the audio device asked for "
+                     "sound before it was ready)\n",
+                     underruns);
+    if (late > 0)
+        std::fprintf(stderr,
+                     "quillmark: the music fell a whole ring behind %u times (old sound "
+                     "was heard)\n",
+                     late);
+}
+
 }  // namespace
 
 void prepareProgram() {
@@ -201,6 +221,7 @@ int runProgram(bool windowed) {
     XmStop();
     XmFree();
     display::CloseDisplay();
+    reportSoundLosses();
     return 0;
 }
 

@@ -33,6 +33,7 @@ struct Output {
     // 2^32 bytes, about 6.8 hours at 176400 bytes per second; 2^30 frames is no whole ring).
     uint32_t lastBytes = 0;
     uint64_t playedBytes = 0;
+    uint64_t mixedBlocks = 0;  // since the start, the pre-fill's whole ring included
     // Each block's record as order << 8 | row, published after the audible block has moved past
     // it, so the main thread never reads a record the mixer is rewriting.
     std::array<std::atomic<uint16_t>, XM_RING_BLOCKS> heard{};
@@ -42,6 +43,14 @@ struct Output {
     std::atomic<bool> threadFinished{true};
 };
 Output output;
+
+// For the whole run, not one song: see XmLateRings.
+std::atomic<uint32_t> lateRings{0};
+
+// Longest stall the song's clock catches up after, mixing the missed blocks at once (a few
+// milliseconds per ring); after a longer one (a machine woken from sleep) the song goes on from
+// where it stood.
+constexpr uint64_t CATCH_UP_BLOCKS = 15 * XM_RING_BLOCKS;
 
 void publish(int block) {
     const PositionRecord r = output.ring.history[block];
@@ -55,26 +64,41 @@ void releasePlayback() {
     output.device = nullptr;
     output.lastBytes = 0;
     output.playedBytes = 0;
+    output.mixedBlocks = 0;
     for (auto& record : output.heard) record.store(0);
     output.audibleBlock.store(0);
 }
 
-// Reads the device position and re-mixes every block it has finished playing.
+void mixNextBlock() {
+    output.mixing.store(true);
+    const int block = output.ring.nextBlock;
+    XmMixBlock(output.ring);
+    ++output.mixedBlocks;
+    output.audibleBlock.store((output.audibleBlock.load() + 1) % XM_RING_BLOCKS);
+    publish(block);
+    output.mixing.store(false);
+}
+
+// Reads the device position and re-mixes every block it has finished playing. When the device
+// has played past everything mixed (the mixer was held up for longer than the ring lasts), what
+// it played since was the ring's old sound: that is counted, and the missed blocks are mixed at
+// once, so the song is where the clock says rather than a ring or more behind for good.
 void refillPlayedBlocks() {
     uint32_t bytes = 0;
     platform::waveOutGetPosition(output.device, &bytes);
     output.playedBytes += static_cast<uint32_t>(bytes - output.lastBytes);
     output.lastBytes = bytes;
     const uint64_t frames = output.playedBytes / FRAME_BYTES;
-    const int playing = static_cast<int>(frames % XM_RING_FRAMES / XM_BLOCK_FRAMES);
-    while (output.ring.nextBlock != playing) {
-        output.mixing.store(true);
-        const int block = output.ring.nextBlock;
-        XmMixBlock(output.ring);
-        output.audibleBlock.store((output.audibleBlock.load() + 1) % XM_RING_BLOCKS);
-        publish(block);
-        output.mixing.store(false);
+    const uint64_t played = frames / XM_BLOCK_FRAMES;
+    if (played >= output.mixedBlocks) {
+        lateRings.fetch_add(1);
+        const uint64_t behind = played + XM_RING_BLOCKS - output.mixedBlocks;
+        if (behind <= CATCH_UP_BLOCKS)
+            for (uint64_t n = behind / XM_RING_BLOCKS * XM_RING_BLOCKS; n > 0; --n) mixNextBlock();
+        output.mixedBlocks = played + XM_RING_BLOCKS - behind % XM_RING_BLOCKS;
     }
+    const int playing = static_cast<int>(frames % XM_RING_FRAMES / XM_BLOCK_FRAMES);
+    while (output.ring.nextBlock != playing) mixNextBlock();
 }
 
 void XmOutputThread() {
@@ -112,6 +136,7 @@ bool XmStartPlayback(XmSong* song) {
     // Pre-fill: all 100 blocks hold consecutive audio from the song's start before output begins.
     do XmMixBlock(output.ring);
     while (output.ring.nextBlock != 0);
+    output.mixedBlocks = XM_RING_BLOCKS;
     for (int block = 0; block < XM_RING_BLOCKS; ++block) publish(block);
     platform::waveOutWrite(output.device, &output.header);
     output.stopRequest.store(false);
@@ -146,6 +171,10 @@ PositionRecord XmAudiblePosition() {
 }
 
 void XmSetOutputThreadEnabled(bool on) { output.threadEnabled = on; }
+
+uint32_t XmLateRings() {
+    return lateRings.load();
+}
 
 void XmPollOutput() {
     if (!output.device || !output.threadFinished.load()) return;

@@ -20,6 +20,10 @@ bool XmStopPlayback(XmSong* song);
 // Song position of the block being heard; order 0, row 0 when no history exists.
 PositionRecord XmAudiblePosition();
 
+// Times since the program started that the device had played the whole ring before the mixer
+// refilled it, so that old sound was heard; any thread.
+uint32_t XmLateRings();
+
 // Off: XmStartPlayback starts no output thread, and the caller drives the ring with XmPollOutput
 // (offline tools over simulated devices). On at start; takes effect at the next start.
 void XmSetOutputThreadEnabled(bool on);

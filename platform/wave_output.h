@@ -91,6 +91,12 @@ uint32_t waveOutClose(WaveDevice device);
 // audio layer (its own buffer is accounted for). Wraps to 0 after 2^32 bytes.
 uint32_t waveOutGetPosition(WaveDevice device, uint32_t* bytes);
 
+// Times since the program started that a device's queue, once sound had flowed, could not fill
+// what the audio layer asked for, so that sound was missing (after a reset, nothing counts until
+// sound flows again). Counted for simulated devices and the Linux backend; the Windows system
+// devices report none.
+uint32_t waveOutUnderruns();
+
 // While on, waveOutOpen opens simulated devices, which touch no audio layer and never fail for
 // want of one; devices already open keep their kind. Off at start.
 void waveOutSetSimulated(bool on);

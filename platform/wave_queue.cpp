@@ -5,6 +5,7 @@
 #include "platform/wave_queue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -22,6 +23,15 @@ struct Simulation {
     std::vector<QueuedDevice*> devices;
 };
 Simulation simulation;
+
+std::atomic<uint32_t> underruns{0};
+
+// A request the queue could not fill, once sound has flowed, is sound missing from the stream:
+// the owner fell behind. Before the first sound and after a reset the silence is the owner's.
+void countShortfall(QueuedDevice& d, uint32_t filled, uint32_t wanted) {
+    if (filled > 0) d.flowing = true;
+    if (filled < wanted && d.flowing) underruns.fetch_add(1);
+}
 
 // Moves past the header just played. Headers are returned once nothing behind them can be played
 // again, that is outside a loop; returns true when some were.
@@ -82,7 +92,9 @@ void playSimulated(QueuedDevice& d, uint32_t bytes) {
         if (d.paused) return;
         while (bytes > 0) {
             const uint32_t wanted = std::min<uint32_t>(bytes, sizeof scratch);
-            d.position += playQueue(d, scratch, wanted, returned);
+            const uint32_t filled = playQueue(d, scratch, wanted, returned);
+            countShortfall(d, filled, wanted);
+            d.position += filled;
             bytes -= wanted;
         }
     }
@@ -187,6 +199,7 @@ uint32_t queuedReset(QueuedDevice& d) {
         d.inLoop = false;
         d.position = 0;
         d.inFlight = 0;
+        d.flowing = false;
     }
     d.wake.notify_one();
     return MMSYSERR_NOERROR;
@@ -223,11 +236,16 @@ void queuedPlay(QueuedDevice& d, uint8_t* stream, uint32_t bytes, uint8_t silenc
         // Asking again means the layer has taken in the previous buffer: it has been played.
         d.position += d.inFlight;
         filled = playQueue(d, stream, bytes, returned);
+        countShortfall(d, filled, bytes);
         d.inFlight = filled;
         d.handedAt = Clock::now();
     }
     std::memset(stream + filled, silence, bytes - filled);
     if (returned) d.wake.notify_one();
+}
+
+uint32_t waveOutUnderruns() {
+    return underruns.load();
 }
 
 void waveOutSetSimulated(bool on) {

@@ -43,7 +43,8 @@ struct QueuedDevice {
     uint32_t inFlight = 0;    // header bytes of the last request, playing now
     uint32_t layerDelay = 0;  // bytes kept below the layer, set before the device first plays
     std::chrono::steady_clock::time_point handedAt{};
-    bool paused = false;  // simulated devices only: a layer pauses its own requests
+    bool flowing = false;  // sound has been played since the open or the last reset
+    bool paused = false;   // simulated devices only: a layer pauses its own requests
     bool closing = false;
     std::thread completions;
 };

@@ -2,8 +2,8 @@
 # The program's sound through a real sound server on a busy machine: a private PulseAudio with a
 # null sink, whose monitor is recorded, while CPU-bound processes at the program's own priority
 # take the cores. Records SECONDS of the intro's tune (F5) and SECONDS of song 1 in the reader and
-# fails on any dropout (dropouts.py) or underrun the server reports. The stream must carry the
-# program's name. HOGS=0 measures an idle machine.
+# fails on any dropout (dropouts.py), underrun the server reports or loss the program reports at
+# its end. The stream must carry the program's name. HOGS=0 measures an idle machine.
 # Usage: sound_under_load.sh PROGRAM [SECONDS] [HOGS]
 program=$1
 seconds=${2:-10}
@@ -82,6 +82,7 @@ song_underruns=$(( $(underruns) - before ))
 
 press_escape
 expect_exit 0
+grep "^quillmark: " "$work/program.log" && fail "the program says it lost sound"
 
 echo "server underruns: $tune_underruns in the tune, $song_underruns in the song ($hogs busy processes)"
 python3 "$here/dropouts.py" "$work/tune.raw" "$work/song.raw" || fail "the sound dropped out"

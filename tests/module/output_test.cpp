@@ -80,6 +80,38 @@ TEST_F(XmOutput, AudiblePositionFollowsTheDevice) {
     }
 }
 
+// A mixer held up for longer than the ring: the device played the ring's old sound meanwhile,
+// which counts, and the song catches up with the clock instead of staying a ring or more behind.
+// A stall of hours (a machine asleep) is not caught up: the song goes on where it stood.
+TEST_F(XmOutput, AfterAStallLongerThanTheRingTheSongCatchesUp) {
+    struct Case {
+        const char* name;
+        uint32_t stallBlocks;
+        uint32_t heardBlock;  // of the song, after the stall and 10 more blocks
+        uint32_t late;
+    };
+    const uint32_t ring = XM_RING_BLOCKS;
+    const Case cases[] = {{"within the ring", ring - 1, ring - 1 + 10, 0},
+                          {"a ring and a quarter", ring + 25, ring + 25 + 10, 1},
+                          {"two and a half rings", 2 * ring + 50, 2 * ring + 50 + 10, 1},
+                          {"twenty rings", 20 * ring + 3, 3 + 10, 1}};
+    const std::vector<PositionRecord> path = offlinePath(2, 2 * ring + 61);
+    for (const Case& c : cases) {
+        song_ = embeddedSong(2);
+        ASSERT_TRUE(XmStartPlayback(song_.get())) << c.name;
+        const uint32_t late = XmLateRings();
+        platform::waveOutAdvanceSimulated(c.stallBlocks * XM_BLOCK_FRAMES);
+        XmPollOutput();
+        for (int k = 0; k < 10; ++k) {
+            platform::waveOutAdvanceSimulated(XM_BLOCK_FRAMES);
+            XmPollOutput();
+        }
+        EXPECT_EQ(XmLateRings() - late, c.late) << c.name;
+        EXPECT_EQ(XmAudiblePosition(), path[c.heardBlock]) << c.name;
+        XmStopPlayback(song_.get());
+    }
+}
+
 // Holds the output thread inside the tick of the first block it mixes after the pre-fill.
 struct TickGate {
     std::atomic<bool> armed{false};

@@ -348,6 +348,38 @@ TEST_F(WaveOutput, SimulatedDevicesPlayOnlyWhenAdvanced) {
     EXPECT_FALSE(fs::exists(file_));
 }
 
+// Once sound has flowed, a request the queue cannot fill is missing sound and counts; silence
+// before the first sound and after a reset is the owner's and does not.
+TEST_F(WaveOutput, ShortfallsAfterSoundHasFlowedCountAsUnderruns) {
+    waveOutSetSimulated(true);
+    open();
+    waveOutSetSimulated(false);
+    const uint32_t before = waveOutUnderruns();
+    Buffer a(441, 10), b(441, 20);
+    struct Step {
+        const char* name;
+        Buffer* queued;
+        uint32_t frames;
+        uint32_t underruns;  // since the start
+    };
+    const Step steps[] = {
+        {"nothing queued yet", nullptr, 441, 0},
+        {"exactly the queue", &a, 441, 0},
+        {"an empty queue after sound", nullptr, 441, 1},
+        {"again", nullptr, 100, 2},
+        {"half of it there", &b, 882, 3},
+    };
+    for (const Step& step : steps) {
+        if (step.queued) queue(*step.queued);
+        waveOutAdvanceSimulated(step.frames);
+        EXPECT_EQ(waveOutUnderruns() - before, step.underruns) << step.name;
+    }
+    waveOutReset(device_);
+    waveOutAdvanceSimulated(441);
+    EXPECT_EQ(waveOutUnderruns() - before, 3u) << "after a reset";
+    close();
+}
+
 // Completions may queue again from the completion thread, the way a double-buffered stream
 // refills: nothing is held that the calls need.
 TEST_F(WaveOutput, CompletionsMayRequeue) {
