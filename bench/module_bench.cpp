@@ -174,12 +174,13 @@ BENCHMARK(BM_PlayModuleSong1)->Unit(benchmark::kMillisecond);
 
 // The device is advanced by the time that has passed, every 5 ms, on this thread; what the process
 // spends beyond this thread is the output thread's (the simulated device's completion thread only
-// sleeps: the ring's buffer never completes).
+// sleeps: the ring's buffer never completes). The figure is processor milliseconds per second of
+// sound, summed over all iterations: lower is better.
 void BM_OutputThreadCpuSong1(benchmark::State& state) {
     platform::waveOutSetSimulated(true);
     PlayModuleSong(1);
-    constexpr double SECONDS = 4;
-    double share = 0;
+    constexpr double SECONDS = 2;
+    double spent = 0, heard = 0;
     for (auto _ : state) {
         const double process0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const double own0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
@@ -195,13 +196,14 @@ void BM_OutputThreadCpuSong1(benchmark::State& state) {
             played = due;
         }
         const double own = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - own0;
-        share = (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0 - own) / elapsed;
+        spent += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0 - own;
+        heard += elapsed;
     }
-    state.counters["core_share"] = share;
+    state.counters["cpu_ms_per_s"] = spent * 1000 / heard;
     XmStop();
     XmFree();
     platform::waveOutSetSimulated(false);
 }
-BENCHMARK(BM_OutputThreadCpuSong1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutputThreadCpuSong1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
