@@ -1,10 +1,12 @@
 # What the Windows end-to-end scripts share: a virtual screen, a private sound server whose null
 # sink is recorded, and a fresh wine prefix, all in a scratch folder removed at exit with
 # everything started here (kept, with its pictures, when KEEP_SHOTS is set). Sourced.
-#   start_machine GEOMETRY   Xvfb (e.g. 800x600x24), the sound server and the prefix; $app_pid
-#                            and $record_pid are stopped at exit if set
+#   start_machine GEOMETRY   Xvfb (e.g. 800x600x24), the sound server (none when NO_SOUND_SERVER
+#                            is set) and the prefix; $app_pid and $record_pid are stopped at exit
+#                            if set
 #   wait_until TENTHS CMD    CMD until it succeeds, for up to TENTHS tenths of a second
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/sound_server.sh"
 # What the tests run goes as on a machine of its own: where this user may, ahead of whatever else
 # the shared cores are busy with, which would otherwise starve the sound of the time it needs.
 ahead=""
@@ -47,7 +49,7 @@ wait_until() {
 start_machine() {
     # Wine and the sound clients write dot-files under $HOME; they stay in the scratch folder.
     export HOME=$work/home
-    mkdir -p "$HOME" "$work/pulse"
+    mkdir -p "$HOME"
 
     # -ardelay: a key held by xdotool does not repeat.
     $ahead Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -ardelay 30000 3>"$work/display" \
@@ -59,17 +61,7 @@ start_machine() {
 
     # A null sink plays at the speed of the clock, where wine's other ways out of a machine
     # without sound hardware either run several times too fast or have no device at all.
-    cat >"$work/pulse/server.pa" <<END
-load-module module-null-sink sink_name=capture rate=44100 channels=2
-load-module module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/socket
-set-default-sink capture
-END
-    XDG_RUNTIME_DIR=$work/pulse PULSE_RUNTIME_PATH=$work/pulse/runtime \
-        pulseaudio -n -F "$work/pulse/server.pa" --daemonize=no --exit-idle-time=-1 \
-        >"$work/pulse/server.log" 2>&1 &
-    pulse_pid=$!
-    export PULSE_SERVER=unix:$work/pulse/socket
-    wait_until 100 pactl info >/dev/null 2>&1 || fail "the sound server did not start"
+    [ -n "${NO_SOUND_SERVER:-}" ] || start_sound_server
 
     export WINEPREFIX=$work/prefix WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
