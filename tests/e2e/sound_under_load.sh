@@ -46,7 +46,9 @@ hold() {
     xdotool keyup "$1"
 }
 
-underruns() { grep -c "Implicit underrun of" "$work/pulse/server.log"; }
+# An underrun that ended: sound stopped coming and came again. (A stream that closes ends with an
+# underrun of its own, which never ends.)
+underruns() { grep -c "end of underrun" "$work/pulse/server.log"; }
 
 for _ in $(seq "$hogs"); do
     sh -c 'while :; do :; done' &

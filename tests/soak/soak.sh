@@ -1,15 +1,26 @@
 #!/bin/bash
 # The real program for MINUTES minutes under Xvfb: after the intro, a random but repeatable stream
 # of the reader's keys, clicks on every button but QUIT and on every menu row, wheel turns and
-# scroll-bar drags; resident memory every 10 s. Fails on a crash, on a screen that shows no new
-# frame for 5 s, on resident memory more than 2% above its level after the first minute, or on an
-# exit status other than 0 after the final Escape.
+# scroll-bar drags; resident memory every 10 s. The sound goes to a private sound server whose
+# null sink is recorded. Fails on a crash, on a screen that shows no new frame for 5 s, on
+# resident memory more than 2% above its level after the first minute, on an exit status other
+# than 0 after the final Escape, on sound the program says it lost, on any underrun the sound
+# server reports, or on a recording without sound.
 # Usage: soak.sh PROGRAM MINUTES [SEED]
 program=$1
 minutes=$2
 RANDOM=${3:-17}
-source "$(dirname "$0")/../e2e/lib.sh"
+here=$(dirname "$0")
+source "$here/../e2e/lib.sh"
+source "$here/../e2e/sound_server.sh"
 start_screen 24
+unset SDL_DISKAUDIOFILE
+export SDL_AUDIODRIVER=pulseaudio
+# Debug messages include the server's underrun reports.
+start_sound_server --log-level=debug
+parec --device=capture.monitor --format=s16le --rate=44100 --channels=2 --raw \
+    --latency-msec=200 >"$work/sound.raw" &
+holder_pid=$!
 
 # Button centres 2..10 per skin (1 is QUIT, left out), and the two menu columns' row centres.
 BUTTONS_1=("79 74" "79 99" "716 74" "716 99" "716 49" "37 141" "101 141" "693 141" "757 141")
@@ -101,9 +112,28 @@ while [ "$SECONDS" -lt "$end" ]; do
     fi
 done
 alive
-# The reader reads the key's state once a frame: Escape is held for a few.
-xdotool keydown Escape
-sleep 0.3
-xdotool keyup Escape
+# The reader reads the key's state once a frame: Escape is held for a few. A page's wipe, which
+# the last click may have started, reads no keys: Escape again until the program ends.
+for _ in $(seq 10); do
+    xdotool keydown Escape
+    sleep 0.3
+    xdotool keyup Escape
+    sleep 3
+    kill -0 "$app_pid" 2>/dev/null || break
+done
 expect_exit 0
+kill "$holder_pid"
+wait "$holder_pid" 2>/dev/null
+holder_pid=""
 echo "soak: $minutes min, resident memory after the first minute $baseline kB, peak $peak kB"
+# MUTE and the song buttons leave silences of their own in the recording: its runs of silence
+# are shown, not judged; the server's underruns and the program's own count are.
+heard=$(python3 "$here/../e2e/dropouts.py" "$work/sound.raw")
+echo "$heard"
+grep "^quillmark: " "$work/program.log" && fail "the program lost sound"
+# Underruns that ended: sound stopped and came again (a stream that closes, at MUTE or a song
+# change, ends with an underrun of its own, which never ends).
+underruns=$(grep -c "end of underrun" "$work/pulse/server.log")
+[ "$underruns" -eq 0 ] || fail "the sound server ran out of sound $underruns times"
+seconds=$(echo "$heard" | sed -n 's/.*: \([0-9]*\)\.[0-9] s of sound.*/\1/p')
+[ "${seconds:-0}" -ge $(( minutes * 30 )) ] || fail "the recording holds too little sound"
