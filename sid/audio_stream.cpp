@@ -194,6 +194,9 @@ void streamResume() {
 }
 
 void streamStop() {
+    // Paused first: a stream whose refills are disarmed would otherwise play on into its last
+    // buffer and run dry, which the device would count as sound lost.
+    if (stream.device) audioPause(stream.device);
     {
         std::lock_guard<std::mutex> guard(refillLock);
         audioDisarm(stream.a.header);

@@ -30,10 +30,12 @@ namespace {
 
 // The audio layer's buffer: how far ahead of the speaker each mixing call fills, and so how late
 // the layer's threads may be woken on a busy machine before the sound runs dry. Recorded through a
-// sound server with two busy processes per core beside the program, 10 ms dropped out every few
-// seconds and 50 or 100 ms still now and then; 200 ms did not. A whole number of milliseconds keeps
-// file-backed test drivers paced at real time.
-constexpr uint32_t LAYER_BUFFER_MS = 200;
+// sound server with two busy processes beside the program on two cores, 10 ms dropped out every
+// few seconds and 100 ms did not. It must stay well below the intro stream's 320 ms: a sound
+// server starting a stream asks for two buffers at once, and at 200 ms that was more than the
+// stream had queued. A whole number of milliseconds keeps file-backed test drivers paced at real
+// time.
+constexpr uint32_t LAYER_BUFFER_MS = 100;
 
 // What the sound server lists the program's streams as.
 constexpr const char* STREAM_NAME = "QUILLMARK";
@@ -44,8 +46,8 @@ void SDLCALL mixCallback(void* userdata, Uint8* stream, int length) {
 }
 
 // The file and null drivers play what they take as they take it; a sound server or a sound card
-// keeps about one more buffer of its own (measured on a sound server: 120 ms in the stream's
-// buffer and 20-80 ms in the sink behind a 200 ms buffer).
+// keeps about one more buffer of its own (measured on a sound server behind a 100 ms buffer:
+// 70 ms in the stream's buffer and 5-30 ms in the sink).
 bool playsAtOnce(const char* driver) {
     return driver && (SDL_strcmp(driver, "disk") == 0 || SDL_strcmp(driver, "dummy") == 0);
 }
