@@ -4,8 +4,9 @@ silence of at least 5 ms between the first and the last sound. A stream that run
 exactly zero, which music rendered by the program almost never does for that long; so does a
 sound server whose client was late.
 
-Usage: dropouts.py RECORDING.raw [RECORDING.raw ...]
-Prints one line per file: seconds of sound, dropouts, and the longest one in ms."""
+Usage: dropouts.py RECORDING.raw[:FIRST:END] ...
+FIRST and END pick the bytes FIRST..END-1 of the recording (a recorder's output file, measured
+while it grew). Prints one line per recording: seconds of sound, dropouts, the longest in ms."""
 import re
 import sys
 
@@ -29,12 +30,17 @@ def dropouts(data):
 
 def main():
     total = 0
-    for path in sys.argv[1:]:
+    for arg in sys.argv[1:]:
+        path, *span = arg.split(':')
         with open(path, 'rb') as f:
-            seconds, runs = dropouts(f.read())
+            data = f.read()
+        if span:
+            first, end = (int(n) for n in span)
+            data = data[first - first % FRAME:end]
+        seconds, runs = dropouts(data)
         longest = max(runs, default=0) / FRAME / RATE * 1000
         print('%s: %.1f s of sound, %d dropouts, longest %.0f ms' %
-              (path, seconds, len(runs), longest))
+              (arg, seconds, len(runs), longest))
         total += len(runs)
     return 1 if total else 0
 

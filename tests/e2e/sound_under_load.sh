@@ -1,7 +1,7 @@
 #!/bin/bash
 # The program's sound through a real sound server on a busy machine: a private PulseAudio with a
 # null sink, whose monitor is recorded, while CPU-bound processes at the program's own priority
-# take the cores. Records SECONDS of the intro's tune (F5) and SECONDS of song 1 in the reader and
+# take the cores. Records SECONDS of the intro's tune (F5's) and SECONDS of song 1 in the reader and
 # fails on any dropout (dropouts.py), underrun the server reports or loss the program reports at
 # its end. The stream must carry the program's name. HOGS=0 measures an idle machine.
 # Usage: sound_under_load.sh PROGRAM [SECONDS] [HOGS]
@@ -28,17 +28,12 @@ source "$here/sound_server.sh"
 # Debug messages include the server's underrun reports.
 start_sound_server --log-level=debug
 
-record() {
-    parec --device=capture.monitor --format=s16le --rate=44100 --channels=2 --raw \
-        --latency-msec=200 >"$work/$1.raw" &
-    recorder_pid=$!
-}
-
-stop_recording() {
-    kill "$recorder_pid"
-    wait "$recorder_pid" 2>/dev/null
-    recorder_pid=""
-}
+# One recording from before the start to the end: a recorder that joins later changes the sink's
+# timing, which the server logs as an underrun. Windows of it are taken by its size at their ends.
+parec --device=capture.monitor --format=s16le --rate=44100 --channels=2 --raw \
+    --latency-msec=200 >"$work/sound.raw" &
+recorder_pid=$!
+recorded() { stat -c %s "$work/sound.raw"; }
 
 hold() {
     xdotool keydown "$1"
@@ -46,9 +41,6 @@ hold() {
     xdotool keyup "$1"
 }
 
-# An underrun that ended: sound stopped coming and came again. (A stream that closes ends with an
-# underrun of its own, which never ends.)
-underruns() { grep -c "end of underrun" "$work/pulse/server.log"; }
 
 for _ in $(seq "$hogs"); do
     sh -c 'while :; do :; done' &
@@ -58,7 +50,17 @@ done
 launch_program
 for _ in $(seq 200); do in_intro && break; sleep 0.1; done
 in_intro || fail "the intro never showed"
-hold F5
+# A tune chosen by a key: the intro's stream is replaced (not when the random tune was F5's
+# already: then F6's). Recording starts once the new stream plays.
+stream_ids() { pactl list short sink-inputs | cut -f1 | tr '\n' ' '; }
+switched() { [ -n "$(stream_ids)" ] && [ "$(stream_ids)" != "$1" ]; }
+for key in F5 F6; do
+    ids=$(stream_ids)
+    hold "$key"
+    for _ in $(seq 50); do switched "$ids" && break; sleep 0.1; done
+    switched "$ids" && break
+done
+switched "$ids" || fail "neither F5 nor F6 started a new tune"
 sleep 1
 
 stream_names() { pactl list sink-inputs | grep -E 'application.name|media.name' | sort -u | tr -d '\t'; }
@@ -67,25 +69,29 @@ name=$(stream_names)
 echo "$name" | grep -q 'application.name = "QUILLMARK"' || fail "stream names: $name"
 echo "$name" | grep -q 'media.name = "QUILLMARK' || fail "stream names: $name"
 
-before=$(underruns)
-record tune
+before=$(server_underruns)
+tune_from=$(recorded)
 sleep "$seconds"
-stop_recording
-tune_underruns=$(( $(underruns) - before ))
+tune_to=$(recorded)
+tune_underruns=$(( $(server_underruns) - before ))
 
 press_escape
-for _ in $(seq 200); do in_intro || break; sleep 0.1; done
-sleep 2
-before=$(underruns)
-record song
+# The song's stream, the stereo one, once the closing noise is over.
+song_stream() { pactl list sink-inputs | grep -q "Sample Specification: s16le 2ch"; }
+for _ in $(seq 200); do song_stream && break; sleep 0.1; done
+song_stream || fail "the song's stream never came"
+sleep 1
+before=$(server_underruns)
+song_from=$(recorded)
 sleep "$seconds"
-stop_recording
-song_underruns=$(( $(underruns) - before ))
+song_to=$(recorded)
+song_underruns=$(( $(server_underruns) - before ))
 
 press_escape
 expect_exit 0
 grep "^quillmark: " "$work/program.log" && fail "the program says it lost sound"
 
 echo "server underruns: $tune_underruns in the tune, $song_underruns in the song ($hogs busy processes)"
-python3 "$here/dropouts.py" "$work/tune.raw" "$work/song.raw" || fail "the sound dropped out"
+python3 "$here/dropouts.py" "$work/sound.raw:$tune_from:$tune_to" \
+    "$work/sound.raw:$song_from:$song_to" || fail "the sound dropped out"
 [ "$tune_underruns" -eq 0 ] && [ "$song_underruns" -eq 0 ] || fail "the server ran out of sound"

@@ -131,9 +131,7 @@ echo "soak: $minutes min, resident memory after the first minute $baseline kB, p
 heard=$(python3 "$here/../e2e/dropouts.py" "$work/sound.raw")
 echo "$heard"
 grep "^quillmark: " "$work/program.log" && fail "the program lost sound"
-# Underruns that ended: sound stopped and came again (a stream that closes, at MUTE or a song
-# change, ends with an underrun of its own, which never ends).
-underruns=$(grep -c "end of underrun" "$work/pulse/server.log")
+underruns=$(server_underruns)
 [ "$underruns" -eq 0 ] || fail "the sound server ran out of sound $underruns times"
 seconds=$(echo "$heard" | sed -n 's/.*: \([0-9]*\)\.[0-9] s of sound.*/\1/p')
 [ "${seconds:-0}" -ge $(( minutes * 30 )) ] || fail "the recording holds too little sound"
