@@ -405,18 +405,7 @@ bool crossBoundary(MixVoice& v, const XmSample& s) {
         return true;
     }
     if (s.loopType == XM_LOOP_PINGPONG) {
-        // Reflect about the end (moving forward) or the start (moving backward), one sample
-        // fraction inside, and again while a large step carries the position past the other end.
-        // The start itself lies inside the loop: a position landing exactly on it turns there
-        // (reflecting it one fraction below would leave the loop, and the voice would never move).
-        int64_t p = static_cast<int64_t>(v.position);
-        bool forward = v.direction == 1;
-        while (forward ? p >= end : p <= start) {
-            p = forward ? 2 * end - p - 1 : std::max(2 * start - p - 1, start);
-            forward = !forward;
-        }
-        v.position = static_cast<uint64_t>(p);
-        v.direction = forward ? 1 : 2;
+        XmReflectPingPong(v.position, v.direction, s.loopStart, s.loopLength);
         return true;
     }
     v.sample = nullptr;
@@ -562,6 +551,41 @@ void XmConvertSamples(const float* source, int16_t* destination, int count) {
     for (; i < count; ++i) {
         const float v = std::clamp(source[i], -32768.0f, 32767.0f);
         destination[i] = static_cast<int16_t>(std::lrint(v));  // default mode: ties to even
+    }
+}
+
+void XmReflectPingPong(uint64_t& position, int32_t& direction, uint32_t loopStart,
+                       uint32_t loopLength) {
+    // The loop's values lie between two mirrors, half a fraction before the start and half a
+    // fraction before the end, so a voice bouncing between them repeats every 2 x length: its
+    // phase in that period is how far it has travelled since leaving the start forward. The
+    // distance past the turn is taken modulo the period first, so no sum below can overflow.
+    const uint64_t start = uint64_t{loopStart} << 32;
+    const uint64_t length = uint64_t{loopLength} << 32;
+    const uint64_t end = start + length;
+    const uint64_t period = 2 * length;
+    const auto signedPosition = static_cast<int64_t>(position);
+    uint64_t phase = 0;
+    if (direction == 1) {
+        if (signedPosition < static_cast<int64_t>(end)) return;
+        // At the end itself the phase is `length`: the first fraction after turning back.
+        phase = (position - end) % period;
+        phase = phase >= length ? phase - length : phase + length;
+    } else {
+        // A backward voice may have run below 0, which wraps the unsigned position.
+        if (signedPosition > static_cast<int64_t>(start)) return;
+        // At the start itself the phase is the period's last fraction.
+        phase = (start - position) % period;
+        phase = phase == 0 ? period - 1 : phase - 1;
+    }
+    if (phase < length) {
+        position = start + phase;
+        direction = 1;
+    } else {
+        position = start + (period - 1 - phase);
+        // The start lies inside the loop: a voice landing exactly on it turns there (one fraction
+        // further would leave the loop) and goes on forward.
+        direction = phase == period - 1 ? 1 : 2;
     }
 }
 

@@ -95,6 +95,93 @@ TEST(XmMixVoices, PingPongReflectsAtBothEnds) {
     EXPECT_LT(x.position, uint64_t{12} << 32);
 }
 
+// The reflection one bounce at a time, as the mixer once did it: the reference for the
+// constant-time one, on distances short enough for it.
+void reflectBounceByBounce(uint64_t& position, int32_t& direction, uint32_t loopStart,
+                           uint32_t loopLength) {
+    const int64_t start = int64_t{loopStart} << 32;
+    const int64_t end = (int64_t{loopStart} + loopLength) << 32;
+    auto p = static_cast<int64_t>(position);
+    bool forward = direction == 1;
+    while (forward ? p >= end : p <= start) {
+        p = forward ? 2 * end - p - 1 : std::max(2 * start - p - 1, start);
+        forward = !forward;
+    }
+    position = static_cast<uint64_t>(p);
+    direction = forward ? 1 : 2;
+}
+
+TEST(XmReflectPingPong, LandsWhereBouncingOneAtATimeLands) {
+    std::mt19937_64 rng(26);
+    int checked = 0;
+    for (uint32_t loopLength : {1u, 2u, 3u, 7u, 100u, 65536u}) {
+        for (uint32_t loopStart : {0u, 1u, 5u, 1000u}) {
+            const int64_t start = int64_t{loopStart} << 32;
+            const int64_t end = start + (int64_t{loopLength} << 32);
+            const int64_t period = 2 * (end - start);
+            for (int trial = 0; trial < 400; ++trial) {
+                for (int32_t direction : {1, 2}) {
+                    // Distances past the turn: none, a fraction, whole half-periods and periods
+                    // give or take a fraction, and anything up to fifty periods.
+                    const int64_t multiple = static_cast<int64_t>(rng() % 101);
+                    const int64_t around[] = {0,
+                                              1,
+                                              2,
+                                              multiple * (period / 2) - 1,
+                                              multiple * (period / 2),
+                                              multiple * (period / 2) + 1,
+                                              static_cast<int64_t>(rng() % (50 * period))};
+                    for (int64_t beyond : around) {
+                        if (beyond < 0) continue;
+                        const int64_t p = direction == 1 ? end + beyond : start - beyond;
+                        uint64_t gotPosition = static_cast<uint64_t>(p), wantPosition = gotPosition;
+                        int32_t gotDirection = direction, wantDirection = direction;
+                        XmReflectPingPong(gotPosition, gotDirection, loopStart, loopLength);
+                        reflectBounceByBounce(wantPosition, wantDirection, loopStart, loopLength);
+                        ASSERT_EQ(gotPosition, wantPosition)
+                            << "loop " << loopStart << "+" << loopLength << " direction "
+                            << direction << " beyond " << beyond;
+                        ASSERT_EQ(gotDirection, wantDirection)
+                            << "loop " << loopStart << "+" << loopLength << " direction "
+                            << direction << " beyond " << beyond;
+                        ++checked;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 60000);
+    // A voice short of its turn stays as it is, inside the loop or before it.
+    for (const auto& [position, direction] :
+         {std::pair{fixed(10.5), 1}, std::pair{fixed(3.0), 1}, std::pair{fixed(11.0), 2},
+          std::pair{fixed(10.0) + 1, 2}}) {
+        uint64_t p = position;
+        int32_t d = direction;
+        XmReflectPingPong(p, d, 10, 2);
+        EXPECT_EQ(p, position);
+        EXPECT_EQ(d, direction);
+    }
+}
+
+// The two-value loop at the highest step the engine makes: a frame crosses tens of thousands of
+// turns, each frame lands inside the loop as the bounce-by-bounce reflection would put it.
+TEST(XmMixVoices, PingPongAtAHugeStepLandsAsBouncingWould) {
+    const XmSample tiny = makeSample(ramp(8, 100), XM_LOOP_PINGPONG, 3, 2);
+    for (uint64_t step : {uint64_t{48695} << 32, (uint64_t{48695} << 32) + 12345, ONE * 4 - 1}) {
+        MixVoice v = steadyVoice(&tiny, fixed(3.25), step, 255, 255);
+        uint64_t position = v.position;
+        int32_t direction = 1;
+        float out[2] = {};
+        for (int f = 0; f < 500; ++f) {
+            XmMixVoices(&v, 1, out, 1);
+            position = direction == 1 ? position + step : position - step;
+            reflectBounceByBounce(position, direction, 3, 2);
+            ASSERT_EQ(v.position, position) << "frame " << f;
+            ASSERT_EQ(v.direction, direction) << "frame " << f;
+        }
+    }
+}
+
 TEST(XmMixVoices, ForwardLoopWrapsByTheLoopLength) {
     const XmSample s = makeSample(ramp(300, 100), XM_LOOP_FORWARD, 100, 100);
     float out[2] = {};
