@@ -413,6 +413,44 @@ bool crossBoundary(MixVoice& v, const XmSample& s) {
     return false;
 }
 
+// A steady voice in a ping-pong loop that it crosses every few frames or more often: a pass per
+// turn would cost many times the frames it mixes, so the remaining `frames` are mixed one at a time
+// in the loop's phase (see XmReflectPingPong), which moves on by the step modulo the period, with
+// no division. Positions, values and sums are those the passes give. False (nothing done) for
+// other voices, and for a voice outside its loop.
+bool mixShortPingPong(MixVoice& v, const XmSample& s, float* out, int frames) {
+    constexpr uint32_t MAX_LOOP_VALUES = 1 << 16;
+    constexpr uint64_t MAX_FRAMES_PER_TURN = 4;
+    if (s.loopType != XM_LOOP_PINGPONG || s.loopLength > MAX_LOOP_VALUES) return false;
+    const uint64_t start = uint64_t{s.loopStart} << 32;
+    const uint64_t length = uint64_t{s.loopLength} << 32;
+    if (v.step == 0 || length > MAX_FRAMES_PER_TURN * v.step) return false;
+    const bool backward = v.direction == 2;
+    if (v.position < start || v.position - start >= length || (backward && v.position == start))
+        return false;
+    const uint64_t period = 2 * length;
+    const uint64_t step = v.step % period;
+    uint64_t phase = backward ? period - 1 - (v.position - start) : v.position - start;
+    const auto positionAt = [&](uint64_t p) { return start + (p < length ? p : period - 1 - p); };
+    const bool silent = v.leftTarget == 0 && v.rightTarget == 0;
+    const float gl = v.leftTarget / 255.0f, gr = v.rightTarget / 255.0f;
+    const int16_t* data = s.data.data();
+    for (int k = 0; k < frames; ++k) {
+        if (!silent) {
+            const float x = interpolate(data, positionAt(phase));
+            out[2 * k] += x * gl;
+            out[2 * k + 1] += x * gr;
+        }
+        phase += step;
+        if (phase >= period) phase -= period;
+        // Landing exactly on the start, the voice turns there.
+        if (phase == period - 1) phase = 0;
+    }
+    v.position = positionAt(phase);
+    v.direction = phase < length ? 1 : 2;
+    return true;
+}
+
 // Moves a silent voice inside a forward loop on by `frames` frames at once: pass by pass, each
 // crossing of the end takes whole loop lengths off and lands inside the loop, so where the voice
 // ends is the one point of the loop that is a whole number of loop lengths from its plain sum.
@@ -463,6 +501,7 @@ void mixVoice(MixVoice& v, float* destination, int frames) {
         }
 
         float* out = destination + 2 * done;
+        if (!ramp && mixShortPingPong(v, s, out, frames - done)) return;
         const bool backward = v.direction == 2;
         const int16_t* data = s.data.data();
         if (!ramp && v.leftTarget == 0 && v.rightTarget == 0) {

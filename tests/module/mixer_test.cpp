@@ -182,6 +182,48 @@ TEST(XmMixVoices, PingPongAtAHugeStepLandsAsBouncingWould) {
     }
 }
 
+// Loops of a few values at steps that turn on every frame or several times a frame, landing on the
+// ends exactly or a fraction off: bit for bit the per-frame formula at the positions that bouncing
+// one turn at a time gives, whether a call mixes one frame or a whole block.
+TEST(XmMixVoices, ShortPingPongLoopsAddExactlyWhatBouncingGives) {
+    const double steps[] = {0.5, 1.0, 1.37, 2.0, 3.0, 5.25, 48695.6180339};
+    for (uint32_t loopLength : {1u, 2u, 3u}) {
+        const XmSample s = makeSample(ramp(10, 300), XM_LOOP_PINGPONG, 4, loopLength);
+        for (double step : steps) {
+            for (int32_t direction : {1, 2}) {
+                for (int chunk : {1, 7, 884}) {
+                    const int frames = 884;
+                    MixVoice v =
+                        steadyVoice(&s, fixed(4.0 + loopLength / 2.0), fixed(step), 200, 55);
+                    v.direction = direction;
+                    std::vector<float> got(2 * frames, 0.0f), want(2 * frames, 0.0f);
+                    for (int done = 0; done < frames; done += chunk)
+                        XmMixVoices(&v, 1, got.data() + 2 * done, std::min(chunk, frames - done));
+                    uint64_t pos = fixed(4.0 + loopLength / 2.0);
+                    int32_t dir = direction;
+                    for (int f = 0; f < frames; ++f) {
+                        const int i = static_cast<int>(pos >> 32);
+                        const float t =
+                            static_cast<float>(static_cast<uint32_t>(pos) >> 1) / 2147483648.0f;
+                        const float a = s.data[i];
+                        const float x = a + t * (s.data[i + 1] - a);
+                        want[2 * f] += x * (200 / 255.0f);
+                        want[2 * f + 1] += x * (55 / 255.0f);
+                        pos = dir == 1 ? pos + fixed(step) : pos - fixed(step);
+                        reflectBounceByBounce(pos, dir, 4, loopLength);
+                    }
+                    for (int i = 0; i < 2 * frames; ++i)
+                        ASSERT_EQ(got[i], want[i])
+                            << "loop of " << loopLength << ", step " << step << ", direction "
+                            << direction << ", chunk " << chunk << ", value " << i;
+                    EXPECT_EQ(v.position, pos);
+                    EXPECT_EQ(v.direction, dir);
+                }
+            }
+        }
+    }
+}
+
 TEST(XmMixVoices, ForwardLoopWrapsByTheLoopLength) {
     const XmSample s = makeSample(ramp(300, 100), XM_LOOP_FORWARD, 100, 100);
     float out[2] = {};
