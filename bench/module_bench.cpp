@@ -58,6 +58,38 @@ void BM_MixBlock32Channels(benchmark::State& state) {
 }
 BENCHMARK(BM_MixBlock32Channels)->Unit(benchmark::kMicrosecond);
 
+// One voice mixed for a block, steady at full volume: argument 0 an ordinary one (a 4000-value
+// sample in a forward loop at about the pitch of C-5 two octaves up), 1 the worst a ping-pong
+// loop can do (two values at the highest step the engine makes, turning tens of thousands of
+// times a frame), 2 the same two values at an ordinary step (turning on nearly every frame). The
+// time is one block's.
+void BM_MixOneVoice(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    const uint32_t length = kind == 0 ? 4000 : 2;
+    std::vector<int16_t> values(length + XM_SAMPLE_GUARD, 0);
+    for (uint32_t i = 0; i < length; ++i)
+        values[i] = static_cast<int16_t>(i * 7919 % 20000 - 10000);
+    XmSample s;
+    s.length = length;
+    s.loopType = kind == 0 ? XM_LOOP_FORWARD : XM_LOOP_PINGPONG;
+    s.loopStart = 0;
+    s.loopLength = length;
+    s.bits = 16;
+    s.data = {values.data(), values.size()};
+    values[length] = kind == 0 ? values[0] : values[length - 1];
+    MixVoice v;
+    v.sample = &s;
+    v.step = kind == 1 ? (uint64_t{48695} << 32) + 0x9E3779B9 : (uint64_t{3} << 31) + 0x12345;
+    v.leftTarget = v.lastLeftTarget = v.rightTarget = v.lastRightTarget = 255;
+    v.currentLeftGain = v.currentRightGain = 255 << 8;
+    std::vector<float> block(2 * XM_BLOCK_FRAMES, 0.0f);
+    for (auto _ : state) {
+        XmMixVoices(&v, 1, block.data(), XM_BLOCK_FRAMES);
+        benchmark::DoNotOptimize(block.data());
+    }
+}
+BENCHMARK(BM_MixOneVoice)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
 constexpr double RENDER_SECONDS = 60;
 
 // The first 60 s of a module mixed block by block as the output ring would (ticks included), in

@@ -405,23 +405,50 @@ bool crossBoundary(MixVoice& v, const XmSample& s) {
         return true;
     }
     if (s.loopType == XM_LOOP_PINGPONG) {
-        // Reflect about the end (moving forward) or the start (moving backward), one sample
-        // fraction inside, and again while a large step carries the position past the other end.
-        // The start itself lies inside the loop: a position landing exactly on it turns there
-        // (reflecting it one fraction below would leave the loop, and the voice would never move).
-        int64_t p = static_cast<int64_t>(v.position);
-        bool forward = v.direction == 1;
-        while (forward ? p >= end : p <= start) {
-            p = forward ? 2 * end - p - 1 : std::max(2 * start - p - 1, start);
-            forward = !forward;
-        }
-        v.position = static_cast<uint64_t>(p);
-        v.direction = forward ? 1 : 2;
+        XmReflectPingPong(v.position, v.direction, s.loopStart, s.loopLength);
         return true;
     }
     v.sample = nullptr;
     v.position = 0;
     return false;
+}
+
+// A steady voice in a ping-pong loop that it crosses every few frames or more often: a pass per
+// turn would cost many times the frames it mixes, so the remaining `frames` are mixed one at a time
+// in the loop's phase (see XmReflectPingPong), which moves on by the step modulo the period, with
+// no division. Positions, values and sums are those the passes give. False (nothing done) for
+// other voices, and for a voice outside its loop.
+bool mixShortPingPong(MixVoice& v, const XmSample& s, float* out, int frames) {
+    constexpr uint32_t MAX_LOOP_VALUES = 1 << 16;
+    constexpr uint64_t MAX_FRAMES_PER_TURN = 4;
+    if (s.loopType != XM_LOOP_PINGPONG || s.loopLength > MAX_LOOP_VALUES) return false;
+    const uint64_t start = uint64_t{s.loopStart} << 32;
+    const uint64_t length = uint64_t{s.loopLength} << 32;
+    if (v.step == 0 || length > MAX_FRAMES_PER_TURN * v.step) return false;
+    const bool backward = v.direction == 2;
+    if (v.position < start || v.position - start >= length || (backward && v.position == start))
+        return false;
+    const uint64_t period = 2 * length;
+    const uint64_t step = v.step % period;
+    uint64_t phase = backward ? period - 1 - (v.position - start) : v.position - start;
+    const auto positionAt = [&](uint64_t p) { return start + (p < length ? p : period - 1 - p); };
+    const bool silent = v.leftTarget == 0 && v.rightTarget == 0;
+    const float gl = v.leftTarget / 255.0f, gr = v.rightTarget / 255.0f;
+    const int16_t* data = s.data.data();
+    for (int k = 0; k < frames; ++k) {
+        if (!silent) {
+            const float x = interpolate(data, positionAt(phase));
+            out[2 * k] += x * gl;
+            out[2 * k + 1] += x * gr;
+        }
+        phase += step;
+        if (phase >= period) phase -= period;
+        // Landing exactly on the start, the voice turns there.
+        if (phase == period - 1) phase = 0;
+    }
+    v.position = positionAt(phase);
+    v.direction = phase < length ? 1 : 2;
+    return true;
 }
 
 // Moves a silent voice inside a forward loop on by `frames` frames at once: pass by pass, each
@@ -474,6 +501,7 @@ void mixVoice(MixVoice& v, float* destination, int frames) {
         }
 
         float* out = destination + 2 * done;
+        if (!ramp && mixShortPingPong(v, s, out, frames - done)) return;
         const bool backward = v.direction == 2;
         const int16_t* data = s.data.data();
         if (!ramp && v.leftTarget == 0 && v.rightTarget == 0) {
@@ -562,6 +590,41 @@ void XmConvertSamples(const float* source, int16_t* destination, int count) {
     for (; i < count; ++i) {
         const float v = std::clamp(source[i], -32768.0f, 32767.0f);
         destination[i] = static_cast<int16_t>(std::lrint(v));  // default mode: ties to even
+    }
+}
+
+void XmReflectPingPong(uint64_t& position, int32_t& direction, uint32_t loopStart,
+                       uint32_t loopLength) {
+    // The loop's values lie between two mirrors, half a fraction before the start and half a
+    // fraction before the end, so a voice bouncing between them repeats every 2 x length: its
+    // phase in that period is how far it has travelled since leaving the start forward. The
+    // distance past the turn is taken modulo the period first, so no sum below can overflow.
+    const uint64_t start = uint64_t{loopStart} << 32;
+    const uint64_t length = uint64_t{loopLength} << 32;
+    const uint64_t end = start + length;
+    const uint64_t period = 2 * length;
+    const auto signedPosition = static_cast<int64_t>(position);
+    uint64_t phase = 0;
+    if (direction == 1) {
+        if (signedPosition < static_cast<int64_t>(end)) return;
+        // At the end itself the phase is `length`: the first fraction after turning back.
+        phase = (position - end) % period;
+        phase = phase >= length ? phase - length : phase + length;
+    } else {
+        // A backward voice may have run below 0, which wraps the unsigned position.
+        if (signedPosition > static_cast<int64_t>(start)) return;
+        // At the start itself the phase is the period's last fraction.
+        phase = (start - position) % period;
+        phase = phase == 0 ? period - 1 : phase - 1;
+    }
+    if (phase < length) {
+        position = start + phase;
+        direction = 1;
+    } else {
+        position = start + (period - 1 - phase);
+        // The start lies inside the loop: a voice landing exactly on it turns there (one fraction
+        // further would leave the loop) and goes on forward.
+        direction = phase == period - 1 ? 1 : 2;
     }
 }
 

@@ -41,6 +41,13 @@ void XmMixBlock(MixRing& ring);
 // advancing positions, loops and ramps; a voice without loop stops at its end.
 void XmMixVoices(MixVoice* voices, int count, float* destination, int frames);
 
+// Where a voice in a ping-pong loop of `loopLength` values (1 to 2^31 - 1) from `loopStart` lands
+// after moving to or past the turn it moves towards: position (32.32 samples) and direction (1
+// forward, 2 backward), reflected about each end as often as the distance takes it, in constant
+// time. A voice short of that turn is left as it is.
+void XmReflectPingPong(uint64_t& position, int32_t& direction, uint32_t loopStart,
+                       uint32_t loopLength);
+
 // The ways this build can mix a voice's steady passes, plainest first: wider vectors where the
 // processor has them. All give the same output bit for bit. The mixer takes the widest the
 // processor runs; tests and benchmarks may choose another, before mixing starts.

@@ -265,16 +265,33 @@ SampleValues takeValues(SampleStore& store, std::size_t count) {
     if (count > store.capacity - store.used) return SampleValues{};
     SampleValues values{store.block + store.used, count};
     store.used += count;
-    std::fill(values.data() + count - XM_SAMPLE_GUARD, values.data() + count, int16_t{0});
 #if CHECKED_SAMPLE_GAPS
-    // The address checker sees one block: a poisoned gap after each sample, starting the next on a
-    // whole granule, lets it catch a read that runs past a sample as it would past a vector's end.
+    // The address checker sees one block, all of it poisoned at first (see reserveStore): a
+    // sample's values and guard become readable, and a poisoned gap after them, starting the next
+    // sample on a whole granule, lets it catch a read that runs past a sample as it would past a
+    // vector's end.
+    ASAN_UNPOISON_MEMORY_REGION(values.data(), count * sizeof(int16_t));
     const std::size_t gap = SAMPLE_GAP_VALUES + (-count & (SAMPLE_GAP_VALUES - 1));
     if (gap > store.capacity - store.used) return SampleValues{};
-    ASAN_POISON_MEMORY_REGION(store.block + store.used, gap * sizeof(int16_t));
     store.used += gap;
 #endif
+    std::fill(values.data() + count - XM_SAMPLE_GUARD, values.data() + count, int16_t{0});
     return values;
+}
+
+// Reserves the song's store for `capacity` values. Under the address checker the whole block
+// starts poisoned, and a gap before the first sample stays so: a read before a sample, into a gap
+// or into the unused rest is caught however far it strays within the block.
+bool reserveStore(SampleStore& store, std::size_t capacity) {
+    capacity += SAMPLE_GAP_VALUES;
+    store.block = static_cast<int16_t*>(platform::reserveBlock(capacity * sizeof(int16_t)));
+    if (!store.block) return false;
+    store.capacity = capacity;
+#if CHECKED_SAMPLE_GAPS
+    ASAN_POISON_MEMORY_REGION(store.block, capacity * sizeof(int16_t));
+    store.used = SAMPLE_GAP_VALUES;
+#endif
+    return true;
 }
 
 bool readSampleData(Reader& r, XmSample& s, SampleStore& store) {
@@ -351,9 +368,7 @@ bool loadSong(Reader& r, XmSong& song) {
         static_cast<std::size_t>(r.size) + std::size_t{XM_SAMPLE_GUARD + 2 * SAMPLE_GAP_VALUES} *
                                                song.instrumentCount * XM_MAX_SAMPLES;
     SampleStore& store = song.sampleStore;
-    store.block = static_cast<int16_t*>(platform::reserveBlock(capacity * sizeof(int16_t)));
-    if (!store.block) return false;
-    store.capacity = capacity;
+    if (!reserveStore(store, capacity)) return false;
     song.instruments.resize(song.instrumentCount);
     for (XmInstrument& ins : song.instruments)
         if (!readInstrument(r, ins, store)) return false;

@@ -328,7 +328,7 @@ uint32_t cpuRun(SidMachine& m, uint16_t address, uint8_t a) {
     push(m, 0);
     uint32_t steps = 0;
     while (m.cpu.pc > 1) {
-        if (steps == CPU_STEP_LIMIT) {
+        if (steps == m.stepLimit) {
             m.cpu.pc = 1;
             break;
         }

@@ -18,7 +18,8 @@ struct Cpu6502 {
 };
 
 // A routine that has not returned after this many instructions has hung (the longest embedded
-// routine takes about 50000); cpuRun then ends it as if it had returned.
+// routine takes about 50000); cpuRun then ends it as if it had returned. A machine may set a
+// lower limit of its own (SidMachine::stepLimit).
 constexpr uint32_t CPU_STEP_LIMIT = 3000000;
 
 // The RAM byte at address; reads have no side effects, also in the chip's range.
@@ -36,8 +37,9 @@ void cpuReset(SidMachine& m);
 void cpuStep(SidMachine& m);
 
 // Calls the routine at address with A = a and runs it until it returns (PC ends at 1), executes
-// BRK or jumps to $0000/$0001 (PC ends at 0 or 1), or CPU_STEP_LIMIT instructions have run
-// (PC is then set to 1). Returns the number of instructions executed.
+// BRK or jumps to $0000/$0001 (PC ends at 0 or 1), or the machine's step limit of instructions
+// has run (PC is then set to 1). Returns the number of instructions executed: the limit itself
+// for a routine that was ended there.
 uint32_t cpuRun(SidMachine& m, uint16_t address, uint8_t a);
 
 }  // namespace sid

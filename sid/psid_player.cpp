@@ -63,11 +63,11 @@ bool psidLoad(SidMachine& m, const uint8_t* image, uint32_t length) {
 }
 
 void tuneInit(SidMachine& m, uint8_t song) {
-    cpuRun(m, m.initAddress, song);
+    if (cpuRun(m, m.initAddress, song) >= m.stepLimit) m.initHung = true;
 }
 
 void renderFrame(SidMachine& m, int16_t* samples, uint32_t count) {
-    cpuRun(m, m.playAddress, 0);
+    if (!m.playHung && cpuRun(m, m.playAddress, 0) >= m.stepLimit) m.playHung = true;
     synthRender(m.chip, m.memory, samples, count);
 }
 

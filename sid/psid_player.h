@@ -17,6 +17,12 @@ struct SidMachine {
     uint16_t loadAddress = 0;
     uint16_t initAddress = 0;
     uint16_t playAddress = 0;
+    uint32_t stepLimit = CPU_STEP_LIMIT;
+    // Set when a routine ran for the whole step limit. A play routine that did is not called
+    // again: each call would cost the limit again, more than a tick's time, on the thread that
+    // renders. The chip goes on sounding as the routine left it.
+    bool initHung = false;
+    bool playHung = false;
 };
 
 struct TuneEntry {
@@ -48,10 +54,11 @@ void machineReset(SidMachine& m, uint32_t rate);
 // its header or its load address loads nothing, leaves every address 0 and returns false.
 bool psidLoad(SidMachine& m, const uint8_t* image, uint32_t length);
 
-// Runs the init routine with A = song.
+// Runs the init routine with A = song. One that hangs is ended at the step limit and noted in
+// initHung; the play routine is still called, as a tune may loop in init waiting for interrupts.
 void tuneInit(SidMachine& m, uint8_t song);
 
-// One tick: the play routine once, then count samples of synthesis.
+// One tick: the play routine once (unless it has hung before), then count samples of synthesis.
 void renderFrame(SidMachine& m, int16_t* samples, uint32_t count);
 
 // The same on the player's own machine: what the stream renders.

@@ -162,6 +162,12 @@ int runTune(int argc, char** argv) {
     sid::tuneInit(*machine, song);
     auto ticks = static_cast<uint32_t>(std::ceil(o.seconds * 50));
     if (!renderWav(o.out, *machine, ticks)) return fail(std::string("cannot write '") + o.out + "'");
+    if (machine->initHung || machine->playHung)
+        std::fprintf(stderr, "quilltool tune: %s\n",
+                     machine->playHung
+                         ? "the play routine did not return within the step limit and was called "
+                           "no more; the rest of the WAV is the chip as it left it"
+                         : "the init routine did not return within the step limit and was ended");
     return 0;
 }
 

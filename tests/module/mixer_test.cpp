@@ -95,6 +95,135 @@ TEST(XmMixVoices, PingPongReflectsAtBothEnds) {
     EXPECT_LT(x.position, uint64_t{12} << 32);
 }
 
+// The reflection one bounce at a time, as the mixer once did it: the reference for the
+// constant-time one, on distances short enough for it.
+void reflectBounceByBounce(uint64_t& position, int32_t& direction, uint32_t loopStart,
+                           uint32_t loopLength) {
+    const int64_t start = int64_t{loopStart} << 32;
+    const int64_t end = (int64_t{loopStart} + loopLength) << 32;
+    auto p = static_cast<int64_t>(position);
+    bool forward = direction == 1;
+    while (forward ? p >= end : p <= start) {
+        p = forward ? 2 * end - p - 1 : std::max(2 * start - p - 1, start);
+        forward = !forward;
+    }
+    position = static_cast<uint64_t>(p);
+    direction = forward ? 1 : 2;
+}
+
+TEST(XmReflectPingPong, LandsWhereBouncingOneAtATimeLands) {
+    std::mt19937_64 rng(26);
+    int checked = 0;
+    for (uint32_t loopLength : {1u, 2u, 3u, 7u, 100u, 65536u}) {
+        for (uint32_t loopStart : {0u, 1u, 5u, 1000u}) {
+            const int64_t start = int64_t{loopStart} << 32;
+            const int64_t end = start + (int64_t{loopLength} << 32);
+            const int64_t period = 2 * (end - start);
+            for (int trial = 0; trial < 400; ++trial) {
+                for (int32_t direction : {1, 2}) {
+                    // Distances past the turn: none, a fraction, whole half-periods and periods
+                    // give or take a fraction, and anything up to fifty periods.
+                    const int64_t multiple = static_cast<int64_t>(rng() % 101);
+                    const int64_t around[] = {0,
+                                              1,
+                                              2,
+                                              multiple * (period / 2) - 1,
+                                              multiple * (period / 2),
+                                              multiple * (period / 2) + 1,
+                                              static_cast<int64_t>(rng() % (50 * period))};
+                    for (int64_t beyond : around) {
+                        if (beyond < 0) continue;
+                        const int64_t p = direction == 1 ? end + beyond : start - beyond;
+                        uint64_t gotPosition = static_cast<uint64_t>(p), wantPosition = gotPosition;
+                        int32_t gotDirection = direction, wantDirection = direction;
+                        XmReflectPingPong(gotPosition, gotDirection, loopStart, loopLength);
+                        reflectBounceByBounce(wantPosition, wantDirection, loopStart, loopLength);
+                        ASSERT_EQ(gotPosition, wantPosition)
+                            << "loop " << loopStart << "+" << loopLength << " direction "
+                            << direction << " beyond " << beyond;
+                        ASSERT_EQ(gotDirection, wantDirection)
+                            << "loop " << loopStart << "+" << loopLength << " direction "
+                            << direction << " beyond " << beyond;
+                        ++checked;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 60000);
+    // A voice short of its turn stays as it is, inside the loop or before it.
+    for (const auto& [position, direction] :
+         {std::pair{fixed(10.5), 1}, std::pair{fixed(3.0), 1}, std::pair{fixed(11.0), 2},
+          std::pair{fixed(10.0) + 1, 2}}) {
+        uint64_t p = position;
+        int32_t d = direction;
+        XmReflectPingPong(p, d, 10, 2);
+        EXPECT_EQ(p, position);
+        EXPECT_EQ(d, direction);
+    }
+}
+
+// The two-value loop at the highest step the engine makes: a frame crosses tens of thousands of
+// turns, each frame lands inside the loop as the bounce-by-bounce reflection would put it.
+TEST(XmMixVoices, PingPongAtAHugeStepLandsAsBouncingWould) {
+    const XmSample tiny = makeSample(ramp(8, 100), XM_LOOP_PINGPONG, 3, 2);
+    for (uint64_t step : {uint64_t{48695} << 32, (uint64_t{48695} << 32) + 12345, ONE * 4 - 1}) {
+        MixVoice v = steadyVoice(&tiny, fixed(3.25), step, 255, 255);
+        uint64_t position = v.position;
+        int32_t direction = 1;
+        float out[2] = {};
+        for (int f = 0; f < 500; ++f) {
+            XmMixVoices(&v, 1, out, 1);
+            position = direction == 1 ? position + step : position - step;
+            reflectBounceByBounce(position, direction, 3, 2);
+            ASSERT_EQ(v.position, position) << "frame " << f;
+            ASSERT_EQ(v.direction, direction) << "frame " << f;
+        }
+    }
+}
+
+// Loops of a few values at steps that turn on every frame or several times a frame, landing on the
+// ends exactly or a fraction off: bit for bit the per-frame formula at the positions that bouncing
+// one turn at a time gives, whether a call mixes one frame or a whole block.
+TEST(XmMixVoices, ShortPingPongLoopsAddExactlyWhatBouncingGives) {
+    const double steps[] = {0.5, 1.0, 1.37, 2.0, 3.0, 5.25, 48695.6180339};
+    for (uint32_t loopLength : {1u, 2u, 3u}) {
+        const XmSample s = makeSample(ramp(10, 300), XM_LOOP_PINGPONG, 4, loopLength);
+        for (double step : steps) {
+            for (int32_t direction : {1, 2}) {
+                for (int chunk : {1, 7, 884}) {
+                    const int frames = 884;
+                    MixVoice v =
+                        steadyVoice(&s, fixed(4.0 + loopLength / 2.0), fixed(step), 200, 55);
+                    v.direction = direction;
+                    std::vector<float> got(2 * frames, 0.0f), want(2 * frames, 0.0f);
+                    for (int done = 0; done < frames; done += chunk)
+                        XmMixVoices(&v, 1, got.data() + 2 * done, std::min(chunk, frames - done));
+                    uint64_t pos = fixed(4.0 + loopLength / 2.0);
+                    int32_t dir = direction;
+                    for (int f = 0; f < frames; ++f) {
+                        const int i = static_cast<int>(pos >> 32);
+                        const float t =
+                            static_cast<float>(static_cast<uint32_t>(pos) >> 1) / 2147483648.0f;
+                        const float a = s.data[i];
+                        const float x = a + t * (s.data[i + 1] - a);
+                        want[2 * f] += x * (200 / 255.0f);
+                        want[2 * f + 1] += x * (55 / 255.0f);
+                        pos = dir == 1 ? pos + fixed(step) : pos - fixed(step);
+                        reflectBounceByBounce(pos, dir, 4, loopLength);
+                    }
+                    for (int i = 0; i < 2 * frames; ++i)
+                        ASSERT_EQ(got[i], want[i])
+                            << "loop of " << loopLength << ", step " << step << ", direction "
+                            << direction << ", chunk " << chunk << ", value " << i;
+                    EXPECT_EQ(v.position, pos);
+                    EXPECT_EQ(v.direction, dir);
+                }
+            }
+        }
+    }
+}
+
 TEST(XmMixVoices, ForwardLoopWrapsByTheLoopLength) {
     const XmSample s = makeSample(ramp(300, 100), XM_LOOP_FORWARD, 100, 100);
     float out[2] = {};

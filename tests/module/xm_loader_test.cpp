@@ -253,19 +253,30 @@ TEST(XmLoader, SampleHeaderFieldsAndDataOfSeveralSamples) {
 
 #ifdef __SANITIZE_ADDRESS__
 // All of a song's samples share one block, yet the address checker still sees a read that runs
-// past a sample's guard, as it would past a vector of its own.
-TEST(XmLoaderDeathTest, ReadingPastASampleIsCaughtByTheAddressChecker) {
+// outside a sample and its guard, as it would outside a vector of its own: before the first
+// sample, just past a guard, and 100 values past a sample, in the gap between two or in the
+// block's unused rest.
+TEST(XmLoaderDeathTest, ReadingOutsideASampleIsCaughtByTheAddressChecker) {
     XmTestSong t = oneInstrumentSong(1, 1);
     XmTestInstrument& ins = t.instruments[0];
     ins.samples.assign(2, XmTestSample{});
-    ins.samples[0].values = {1, 2, 3};
-    ins.samples[1].values = {4, 5, 6};
+    // The long sample first: 100 values past the short one's end would land in it.
+    ins.samples[0].values = std::vector<int>(300, 4);
+    ins.samples[0].loopStart = 20;
+    ins.samples[0].loopLength = 100;
+    ins.samples[0].loopBits = 1;
+    ins.samples[1].values = {1, 2, 3};
     SongPtr s = loadSong(t);
     ASSERT_TRUE(s);
-    const SampleValues first = s->instruments[0].samples[0]->data;
-    const volatile int16_t* values = first.data();
-    EXPECT_EQ(values[first.size() - 1], 0);
-    EXPECT_DEATH(static_cast<void>(values[first.size()]), "AddressSanitizer");
+    for (const XmSample* sample : {s->instruments[0].samples[0], s->instruments[0].samples[1]}) {
+        const volatile int16_t* values = sample->data.data();
+        const auto size = static_cast<std::ptrdiff_t>(sample->data.size());
+        EXPECT_NE(values[0], 0);
+        EXPECT_EQ(values[size - 1], 0);  // the guard's last value
+        for (std::ptrdiff_t at : {std::ptrdiff_t{-1}, size, size + 100})
+            EXPECT_DEATH(static_cast<void>(values[at]), "AddressSanitizer")
+                << "value " << at << " of a sample of " << size;
+    }
 }
 #endif
 

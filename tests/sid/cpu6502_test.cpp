@@ -374,6 +374,10 @@ TEST(Cpu6502, RunEndsAHungRoutineAtTheStepLimit) {
     auto m = machineWith({0x4C, 0x00, 0x10});  // JMP $1000
     EXPECT_EQ(sid::cpuRun(*m, CODE, 0), sid::CPU_STEP_LIMIT);
     EXPECT_EQ(m->cpu.pc, 1);
+    // A machine's own, lower limit.
+    m->stepLimit = 1000;
+    EXPECT_EQ(sid::cpuRun(*m, CODE, 0), 1000u);
+    EXPECT_EQ(m->cpu.pc, 1);
 }
 
 }  // namespace

@@ -88,4 +88,30 @@ inline PsidSpec tickTune() {
     return s;
 }
 
+// A tune whose play routine never returns: each call counts itself at $0402, sets voice 1 to a DC
+// tone at volume 15 and then jumps to itself. With initHangs, init (at $1000) jumps to itself too,
+// after counting its run at $0400.
+inline PsidSpec hangingTune(bool initHangs) {
+    PsidSpec s{.headerLoad = 0, .init = 0x1000, .play = 0x1020, .load = 0x1000, .data = {}};
+    const uint8_t init[] = {
+        0xEE, 0x00, 0x04,  // INC $0400
+        0x4C, 0x03, 0x10,  // JMP $1003
+    };
+    const uint8_t play[] = {
+        0xEE, 0x02, 0x04,  // INC $0402
+        0xA9, 0x0F,        // LDA #$0F
+        0x8D, 0x18, 0xD4,  // STA $D418
+        0xA9, 0xF0,        // LDA #$F0
+        0x8D, 0x06, 0xD4,  // STA $D406
+        0xA9, 0x01,        // LDA #$01
+        0x8D, 0x04, 0xD4,  // STA $D404
+        0x4C, 0x32, 0x10,  // JMP $1032
+    };
+    s.data.assign(0x20, 0xEA);
+    for (size_t i = 0; i < sizeof init; ++i) s.data[i] = init[i];
+    if (!initHangs) s.data[3] = 0x60;  // RTS
+    s.data.insert(s.data.end(), play, play + sizeof play);
+    return s;
+}
+
 }  // namespace sid_test

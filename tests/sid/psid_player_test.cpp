@@ -11,6 +11,7 @@
 
 namespace {
 
+using sid_test::hangingTune;
 using sid_test::psidImage;
 using sid_test::vectorTune;
 
@@ -108,6 +109,32 @@ TEST(PsidPlayer, RenderFrameRunsPlayOnceBeforeItsSamples) {
     // By now the DC voice holds sustain 15: 476 x 15.
     EXPECT_EQ(tick[0], 476 * 15);
     EXPECT_EQ(tick[881], 476 * 15);
+}
+
+// A routine that runs into the step limit is ended there; a play routine that did is not called
+// again, and the chip goes on sounding as it left it. A hanging init ends too, and play still runs.
+TEST(PsidPlayer, RoutinesThatNeverReturnAreEndedAndAHungPlayRoutineIsDropped) {
+    for (bool initHangs : {false, true}) {
+        auto m = freshMachine();
+        auto image = psidImage(hangingTune(initHangs));
+        sid::psidLoad(*m, image.data(), static_cast<uint32_t>(image.size()));
+        sid::tuneInit(*m, 0);
+        EXPECT_EQ(m->memory[0x0400], 1) << initHangs;
+        EXPECT_EQ(m->initHung, initHangs);
+        EXPECT_FALSE(m->playHung);
+        std::vector<int16_t> tick(882);
+        sid::renderFrame(*m, tick.data(), 882);
+        EXPECT_EQ(m->memory[0x0402], 1) << initHangs;
+        EXPECT_TRUE(m->playHung);
+        for (int t = 0; t < 3; ++t) sid::renderFrame(*m, tick.data(), 882);
+        EXPECT_EQ(m->memory[0x0402], 1) << initHangs;
+        // The tone the routine set before it hung: sustain 15 at volume 15.
+        EXPECT_EQ(tick[0], 476 * 15);
+        EXPECT_EQ(tick[881], 476 * 15);
+        sid::machineReset(*m, 44100);
+        EXPECT_FALSE(m->initHung);
+        EXPECT_FALSE(m->playHung);
+    }
 }
 
 TEST(PsidPlayer, MachineResetClearsEverything) {

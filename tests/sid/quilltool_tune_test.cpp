@@ -136,4 +136,21 @@ TEST_F(QuilltoolTune, WritesTheSamplesThePlayerRenders) {
     EXPECT_EQ(got, expected);
 }
 
+// A play routine that never returns costs the step limit once: the tool says so in one line and
+// still writes the whole WAV, the chip sounding on as the routine left it.
+TEST_F(QuilltoolTune, PlayRoutineThatNeverReturnsIsReportedAndTheWavWritten) {
+    fs::path sidFile = write("hang.sid", sid_test::psidImage(sid_test::hangingTune(false)));
+    fs::path wav = dir_ / "hang.wav";
+    ToolRun r = run(sidFile.string() + " --seconds 2 --out " + wav.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("play routine did not return"), std::string::npos) << r.err;
+    std::string bytes = slurp(wav);
+    ASSERT_EQ(bytes.size(), 44u + 100 * 882 * 2);
+    EXPECT_EQ(le32(bytes, 40), 100u * 882 * 2);
+    int16_t last = 0;
+    std::memcpy(&last, bytes.data() + bytes.size() - 2, 2);
+    EXPECT_EQ(last, 476 * 15);
+}
+
 }  // namespace
