@@ -18,6 +18,13 @@ TEST_LABEL := -L threads
 else
 BUILD := build-san
 endif
+# PART=players builds and runs only the players' tests and the thread tests (tests/CMakeLists.txt):
+# CI runs the address build so, as the whole of it takes longer than CI can give it.
+PART ?=
+ifeq ($(PART),players)
+BUILD_TARGET := --target player_tests
+TEST_LABEL := -L 'players|threads'
+endif
 
 .PHONY: deps build run test install deb screenshots bench fuzz soak host-tools windows windows32 \
         test-windows clean

@@ -471,8 +471,9 @@ bool skipForwardLoop(MixVoice& v, const XmSample& s, int frames) {
 // twice, for AVX2 and for any x86-64, and the faster one that the processor runs is chosen at
 // start. The steady passes have wider versions of their own (mixPlainPass); what this still gains
 // is the ramps and the passes' bookkeeping in three-operand instructions, a few percent of a
-// heavy song's render. The helpers above are inlined into each version.
-#if defined(__x86_64__) && defined(__linux__)
+// heavy song's render. The helpers above are inlined into each version. The thread-sanitizer
+// build has the plain version alone (see CMakeLists.txt).
+#if defined(__x86_64__) && defined(__linux__) && defined(MIX_VOICE_CLONES)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void mixVoice(MixVoice& v, float* destination, int frames) {

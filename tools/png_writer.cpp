@@ -2,7 +2,7 @@
 // blocks of at most 65535 bytes; the chunks carry their CRC and the zlib stream its Adler sum.
 #include "tools/png_writer.h"
 
-#include <cstdio>
+#include <cstddef>
 
 namespace tools {
 namespace {
@@ -75,13 +75,6 @@ std::vector<uint8_t> encodePng(int width, int height, const uint32_t* words, boo
     chunk(png, "IDAT", zlibStored(raw));
     chunk(png, "IEND", {});
     return png;
-}
-
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace tools

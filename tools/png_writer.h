@@ -2,7 +2,6 @@
 // (uncompressed) deflate blocks. Host-side only.
 #pragma once
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace tools {
@@ -11,8 +10,5 @@ namespace tools {
 // equal to `transparent` get alpha 0 when hasTransparent is set, all others alpha 255.
 std::vector<uint8_t> encodePng(int width, int height, const uint32_t* words, bool hasTransparent,
                                uint32_t transparent);
-
-// Writes the bytes to path; false when the file cannot be written.
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace tools

@@ -12,6 +12,7 @@
 #include "gfx/frame.h"
 #include "tools/png_writer.h"
 #include "tools/quilltool_commands.h"
+#include "tools/quilltool_files.h"
 
 namespace tools {
 namespace {
@@ -143,8 +144,10 @@ int runAsset(int argc, char** argv) {
     Picture p;
     if (!picture(name, p)) return usage(("no picture named '" + name + "'").c_str());
     if (factor > 1) p = enlarged(p, factor);
-    if (!writeFile(out, encodePng(p.width, p.height, p.words.data(), p.hasTransparent, 0))) {
-        std::fprintf(stderr, "quilltool asset: cannot write %s\n", out.c_str());
+    const std::vector<uint8_t> png =
+        encodePng(p.width, p.height, p.words.data(), p.hasTransparent, 0);
+    if (std::string error; !writeOutput(out, nullptr, png.data(), png.size(), error)) {
+        std::fprintf(stderr, "quilltool asset: %s\n", error.c_str());
         return 1;
     }
     return 0;

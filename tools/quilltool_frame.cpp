@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/content_store.h"
 #include "app/shell_state.h"
@@ -15,6 +16,7 @@
 #include "gfx/intro_text.h"
 #include "tools/png_writer.h"
 #include "tools/quilltool_commands.h"
+#include "tools/quilltool_files.h"
 #include "tools/quilltool_frame_reader.h"
 
 namespace tools {
@@ -108,9 +110,10 @@ int runFrame(int argc, char** argv) {
     if (scene != "intro") return usage(("no frame named '" + scene + "'").c_str());
     if (!script.empty() || at != 0) return usage("--script and --at belong to the reader");
     composeIntro(seconds);
-    if (!writeFile(out,
-                   encodePng(gfx::FRAME_WIDTH, gfx::FRAME_HEIGHT, gfx::framePixels(), false, 0))) {
-        std::fprintf(stderr, "quilltool frame: cannot write %s\n", out.c_str());
+    const std::vector<uint8_t> png =
+        encodePng(gfx::FRAME_WIDTH, gfx::FRAME_HEIGHT, gfx::framePixels(), false, 0);
+    if (std::string error; !writeOutput(out, nullptr, png.data(), png.size(), error)) {
+        std::fprintf(stderr, "quilltool frame: %s\n", error.c_str());
         return 1;
     }
     return 0;

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "module/song_control.h"
 #include "reader/composition.h"
 #include "tools/png_writer.h"
+#include "tools/quilltool_files.h"
 
 namespace tools {
 
@@ -43,6 +43,7 @@ namespace {
 constexpr double FRAME_SECONDS = 1.0 / 60;
 constexpr uint32_t AUDIO_FRAMES_PER_FRAME = 735;  // 44100 / 60
 constexpr long MAX_REPEAT = 1000000;
+constexpr uint64_t MAX_SCRIPT_BYTES = 16 << 20;
 
 struct NamedKey {
     const char* name;
@@ -174,14 +175,22 @@ void runScript(const std::vector<ScriptFrame>& frames) {
 }  // namespace
 
 int composeReaderFrame(const std::string& scriptPath, long at, const std::string& out) {
-    std::ifstream file(scriptPath);
-    if (!file) {
-        std::fprintf(stderr, "quilltool frame: cannot read %s\n", scriptPath.c_str());
-        return 2;
+    InputFile input;
+    std::string text, why;
+    if (!openInput(scriptPath.c_str(), input, why)) {
+        std::fprintf(stderr, "quilltool frame: %s\n", why.c_str());
+        return 1;
     }
+    const bool read = input.bytes <= MAX_SCRIPT_BYTES &&
+                      (text.resize(input.bytes), readInput(input, text.data(), text.size()));
+    closeInput(input);
+    if (!read) {
+        std::fprintf(stderr, "quilltool frame: cannot read %s\n", scriptPath.c_str());
+        return 1;
+    }
+    std::istringstream script(text);
     std::vector<ScriptFrame> frames;
-    std::string why;
-    if (!parseScript(file, frames, why)) {
+    if (!parseScript(script, frames, why)) {
         std::fprintf(stderr, "quilltool frame: %s: %s\n", scriptPath.c_str(), why.c_str());
         return 2;
     }
@@ -199,9 +208,10 @@ int composeReaderFrame(const std::string& scriptPath, long at, const std::string
                      screen.presented, at == 0 ? 1 : at);
         return 2;
     }
-    if (!writeFile(out, encodePng(gfx::FRAME_WIDTH, gfx::FRAME_HEIGHT, screen.kept.data(), false,
-                                  0))) {
-        std::fprintf(stderr, "quilltool frame: cannot write %s\n", out.c_str());
+    const std::vector<uint8_t> png =
+        encodePng(gfx::FRAME_WIDTH, gfx::FRAME_HEIGHT, screen.kept.data(), false, 0);
+    if (!writeOutput(out, &input, png.data(), png.size(), why)) {
+        std::fprintf(stderr, "quilltool frame: %s\n", why.c_str());
         return 1;
     }
     return 0;

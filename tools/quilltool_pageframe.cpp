@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/content_store.h"
 #include "gfx/embedded_images.h"
@@ -14,6 +15,7 @@
 #include "reader/scrolling.h"
 #include "tools/png_writer.h"
 #include "tools/quilltool_commands.h"
+#include "tools/quilltool_files.h"
 
 namespace tools {
 namespace {
@@ -113,9 +115,10 @@ int runPageFrame(int argc, char** argv) {
     gfx::DrawBackground();
     reader::drawPageRules(reader::topLine());
     reader::drawPageText(reader::topLine());
-    if (!writeFile(o.out,
-                   encodePng(gfx::FRAME_WIDTH, gfx::FRAME_HEIGHT, gfx::framePixels(), false, 0))) {
-        std::fprintf(stderr, "quilltool pageframe: cannot write %s\n", o.out.c_str());
+    const std::vector<uint8_t> png =
+        encodePng(gfx::FRAME_WIDTH, gfx::FRAME_HEIGHT, gfx::framePixels(), false, 0);
+    if (std::string error; !writeOutput(o.out, nullptr, png.data(), png.size(), error)) {
+        std::fprintf(stderr, "quilltool pageframe: %s\n", error.c_str());
         return 1;
     }
     return 0;

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/content_store.h"
@@ -15,6 +14,7 @@
 #include "reader/page_text.h"
 #include "tools/page_markup.h"
 #include "tools/quilltool_commands.h"
+#include "tools/quilltool_files.h"
 
 namespace {
 
@@ -269,10 +269,9 @@ int runPages(int argc, char** argv) {
             (std::filesystem::path(outDir) /
              ("quillmark-" + std::string(assets::issueFacts().issueNumber) + ".html"))
                 .string();
-        std::ofstream out(path, std::ios::binary);
-        out << issueHtml();
-        out.close();
-        if (!out) return fail("cannot write " + path);
+        const std::string html = issueHtml();
+        if (std::string why; !writeOutput(path, nullptr, html.data(), html.size(), why))
+            return fail(why);
         return 0;
     }
     const app::IssueTexts& t = app::issueTexts();

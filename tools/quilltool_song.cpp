@@ -16,17 +16,17 @@
 #include "module/xm_loader.h"
 #include "platform/memory.h"
 #include "tools/quilltool_commands.h"
+#include "tools/quilltool_files.h"
 
 namespace {
 
-constexpr double MAX_SECONDS = 3600;
-constexpr long MAX_FILE_BYTES = 256L << 20;
+constexpr uint64_t MAX_FILE_BYTES = 256 << 20;
 
 void usage() {
     std::printf(
         "usage: quilltool song N|FILE.xm --seconds S --out FILE.wav\n"
-        "  renders embedded song N (1..4) or an XM file for S seconds (default 10) to a\n"
-        "  44100 Hz stereo 16-bit WAV file\n");
+        "  renders embedded song N (1..4) or an XM file for S seconds (default 10; a plain\n"
+        "  decimal number from 0.001 to 3600) to a 44100 Hz stereo 16-bit WAV file\n");
 }
 
 int fail(const std::string& message) {
@@ -42,20 +42,21 @@ struct BlockRelease {
 };
 using FileBytes = std::unique_ptr<uint8_t, BlockRelease>;
 
-FileBytes readFile(const char* path) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return nullptr;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(f) : -1;
-    ok = ok && size >= 0 && size <= MAX_FILE_BYTES && std::fseek(f, 0, SEEK_SET) == 0;
+// The input's bytes, or null (with the reason) when it is larger than any song or cannot be read.
+FileBytes readFile(tools::InputFile& in, std::string& error) {
     FileBytes bytes;
-    if (ok) {
-        const auto count = static_cast<std::size_t>(size);
+    if (in.bytes > MAX_FILE_BYTES) {
+        error = in.path + " is larger than 256 MB";
+    } else {
+        const auto count = static_cast<std::size_t>(in.bytes);
         bytes = FileBytes(static_cast<uint8_t*>(platform::reserveBlock(count)), {count});
-        ok = bytes && std::fread(bytes.get(), 1, count, f) == count;
+        if (!bytes || !tools::readInput(in, bytes.get(), count)) {
+            bytes.reset();
+            error = "cannot read " + in.path;
+        }
     }
-    std::fclose(f);
-    return ok ? std::move(bytes) : nullptr;
+    tools::closeInput(in);
+    return bytes;
 }
 
 void putLE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
@@ -133,10 +134,7 @@ int runSong(int argc, char** argv) {
             usage();
             return 0;
         } else if (arg == "--seconds" && i + 1 < argc) {
-            char* end = nullptr;
-            seconds = std::strtod(argv[++i], &end);
-            if (*end != '\0' || !(seconds > 0) || seconds > MAX_SECONDS)
-                return fail("--seconds wants a number above 0 and at most 3600");
+            if (!parseSeconds(argv[++i], seconds)) return fail(SECONDS_RULE);
         } else if (arg == "--out" && i + 1 < argc) {
             out = argv[++i];
         } else if (!source && arg.rfind("--", 0) != 0) {
@@ -148,6 +146,7 @@ int runSong(int argc, char** argv) {
     if (!source || !out) return fail("needs N or FILE.xm and --out FILE.wav (try --help)");
 
     FileBytes file;
+    InputFile input;
     const uint8_t* module = nullptr;
     uint32_t length = 0;
     if (isSongNumber(source)) {
@@ -158,20 +157,25 @@ int runSong(int argc, char** argv) {
         if (!module || length == 0) return fail("song " + std::string(source) +
                                                 " is not embedded in this build yet");
     } else {
-        file = readFile(source);
-        if (!file) return fail(std::string("cannot read ") + source);
+        std::string error;
+        if (!openInput(source, input, error)) return fail(error);
+        file = readFile(input, error);
+        if (!file) return fail(error);
         module = file.get();
         length = static_cast<uint32_t>(file.get_deleter().bytes);
     }
     XmSong* song = XmLoadSongFromMemory(module, static_cast<int32_t>(length));
     file.reset();  // the song holds copies of all it needs
     if (!song) return fail(std::string(source) + " is not a loadable XM module");
-    std::FILE* f = std::fopen(out, "wb");
-    if (f) std::setvbuf(f, nullptr, _IONBF, 0);  // renderWav gathers its writes itself
-    bool ok = f && renderWav(song, std::lround(seconds * XM_OUTPUT_RATE), f);
-    ok = f && std::fclose(f) == 0 && ok;
+    OutputFile wav;
+    if (std::string error; !beginOutput(out, isSongNumber(source) ? nullptr : &input, wav, error)) {
+        XmFreeSong(song);
+        return fail(error);
+    }
+    std::setvbuf(wav.file, nullptr, _IONBF, 0);  // renderWav gathers its writes itself
+    const bool rendered = renderWav(song, std::lround(seconds * XM_OUTPUT_RATE), wav.file);
     XmFreeSong(song);
-    return ok ? 0 : fail(std::string("cannot write ") + out);
+    return finishOutput(wav, rendered) ? 0 : fail(std::string("cannot write ") + out);
 }
 
 }  // namespace tools

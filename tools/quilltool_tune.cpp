@@ -12,14 +12,15 @@
 
 #include "sid/psid_player.h"
 #include "tools/quilltool_commands.h"
+#include "tools/quilltool_files.h"
 
 namespace {
 
 constexpr const char* USAGE =
     "usage: quilltool tune N|FILE.sid --seconds S --out FILE.wav\n"
-    "  Renders embedded tune N (1-12) or a PSID file to a 44100 Hz mono 16-bit WAV.\n";
-constexpr double MAX_SECONDS = 3600;
-constexpr long MAX_FILE_BYTES = 1 << 20;  // a PSID's data fits in 64 KB
+    "  Renders embedded tune N (1-12) or a PSID file to a 44100 Hz mono 16-bit WAV;\n"
+    "  S is a plain decimal number of seconds from 0.001 to 3600.\n";
+constexpr uint64_t MAX_FILE_BYTES = 1 << 20;  // a PSID's data fits in 64 KB
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "quilltool tune: %s\n", message.c_str());
@@ -36,10 +37,7 @@ struct Options {
 std::string parseOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
-            char* end = nullptr;
-            o.seconds = std::strtod(argv[++i], &end);
-            if (*end != '\0' || !(o.seconds > 0) || o.seconds > MAX_SECONDS)
-                return "--seconds takes a number above 0 and at most 3600";
+            if (!tools::parseSeconds(argv[++i], o.seconds)) return tools::SECONDS_RULE;
         } else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
             o.out = argv[++i];
         } else if (argv[i][0] == '-' || o.source) {
@@ -62,17 +60,18 @@ bool isTuneNumber(const char* s) {
 }
 
 // Reads a whole file of at most MAX_FILE_BYTES; an error message or "".
-std::string readFile(const char* path, std::vector<uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return std::string("cannot open '") + path + "'";
-    bytes.resize(MAX_FILE_BYTES + 1);
-    size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
-    bool failed = std::ferror(f);
-    std::fclose(f);
-    if (failed) return std::string("cannot read '") + path + "'";
-    if (n > static_cast<size_t>(MAX_FILE_BYTES)) return std::string("'") + path + "' is too large";
-    bytes.resize(n);
-    return "";
+std::string readFile(const char* path, tools::InputFile& in, std::vector<uint8_t>& bytes) {
+    std::string error;
+    if (!tools::openInput(path, in, error)) return error;
+    if (in.bytes > MAX_FILE_BYTES) {
+        error = std::string("'") + path + "' is too large";
+    } else {
+        bytes.resize(in.bytes);
+        if (!tools::readInput(in, bytes.data(), bytes.size()))
+            error = std::string("cannot read '") + path + "'";
+    }
+    tools::closeInput(in);
+    return error;
 }
 
 // The checks the player leaves out: magic, data offset and at least one byte of data.
@@ -104,10 +103,9 @@ void putWavHeader(std::FILE* f, uint32_t dataBytes) {
     putLe(f, dataBytes, 4);
 }
 
-// Renders ticks ticks of the machine's tune into a WAV file, one tick at a time.
-bool renderWav(const char* path, sid::SidMachine& machine, uint32_t ticks) {
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
+// Renders ticks ticks of the machine's tune into a WAV file, one tick at a time; false when a
+// write failed.
+bool renderWav(std::FILE* f, sid::SidMachine& machine, uint32_t ticks) {
     putWavHeader(f, ticks * sid::FRAME_SAMPLES * 2);
     int16_t tick[sid::FRAME_SAMPLES];
     for (uint32_t t = 0; t < ticks; ++t) {
@@ -117,8 +115,7 @@ bool renderWav(const char* path, sid::SidMachine& machine, uint32_t ticks) {
         else
             for (int16_t v : tick) putLe(f, static_cast<uint16_t>(v), 2);
     }
-    bool ok = !std::ferror(f);
-    return std::fclose(f) == 0 && ok;
+    return !std::ferror(f);
 }
 
 }  // namespace
@@ -137,6 +134,7 @@ int runTune(int argc, char** argv) {
         return fail(error + " (try quilltool tune --help)");
 
     std::vector<uint8_t> file;
+    tools::InputFile input;
     const uint8_t* image = nullptr;
     uint32_t length = 0;
     uint8_t song = 0;
@@ -149,19 +147,23 @@ int runTune(int argc, char** argv) {
         length = entry->length;
         song = entry->song;
     } else {
-        if (std::string error = readFile(o.source, file); !error.empty()) return fail(error);
+        if (std::string error = readFile(o.source, input, file); !error.empty()) return fail(error);
         if (std::string error = checkPsid(file); !error.empty())
             return fail(error + ": " + o.source);
         image = file.data();
         length = static_cast<uint32_t>(file.size());
     }
 
+    OutputFile wav;
+    if (std::string error; !beginOutput(o.out, file.empty() ? nullptr : &input, wav, error))
+        return fail(error);
     auto machine = std::make_unique<sid::SidMachine>();
     sid::machineReset(*machine, sid::SAMPLE_RATE);
     sid::psidLoad(*machine, image, length);
     sid::tuneInit(*machine, song);
     auto ticks = static_cast<uint32_t>(std::ceil(o.seconds * 50));
-    if (!renderWav(o.out, *machine, ticks)) return fail(std::string("cannot write '") + o.out + "'");
+    if (!finishOutput(wav, renderWav(wav.file, *machine, ticks)))
+        return fail(std::string("cannot write '") + o.out + "'");
     if (machine->initHung || machine->playHung)
         std::fprintf(stderr, "quilltool tune: %s\n",
                      machine->playHung

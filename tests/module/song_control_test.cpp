@@ -133,14 +133,22 @@ TEST_F(SongControl, MemoryFileOverTheFirstSong) {
 // Starts, stops, restarts and switches with the output thread running; every start is heard from
 // the first row. Most cycles use a one-channel module, whose pre-fill stays cheap under the
 // sanitizers; every tenth switches to an embedded song. Leaks show in the address-sanitizer
-// build, races in the thread-sanitizer build.
+// build, races in the thread-sanitizer build. There a cycle costs five times as long and more on a
+// busy machine, so that build runs a fifth of the cycles: still every kind of step twenty times
+// over and every embedded song several times, each start and stop racing the output thread.
+#if defined(__SANITIZE_THREAD__)
+constexpr int START_STOP_CYCLES = 200;
+#else
+constexpr int START_STOP_CYCLES = 1000;
+#endif
+
 TEST_F(SongControl, ThousandCyclesOfStartStopAndSwitch) {
     XmSetOutputThreadEnabled(true);
     const std::vector<uint8_t> small = xmWrite(rowsSong({{49, 1, 0, 0, 0}}));
     const auto loadSmall = [&] {
         return XmLoadModule(small.data(), static_cast<int32_t>(small.size()));
     };
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < START_STOP_CYCLES; ++i) {
         switch (i % 10) {
             case 0: ASSERT_EQ(PlayModuleSong(2 + i / 10 % 3), 4) << "cycle " << i; break;
             case 3:
