@@ -55,7 +55,8 @@ launch_program() {
     for _ in $(seq 400); do
         window=$(xdotool search --name "CODED BY BRACKENWAY" 2>/dev/null | head -n 1)
         [ -n "$window" ] && break
-        kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window showed"
+        kill -0 "$app_pid" 2>/dev/null ||
+            fail "the program ended before its window showed: $(tail -n 3 "$work/program.log")"
         sleep 0.1
     done
     [ -n "$window" ] || fail "no window"
