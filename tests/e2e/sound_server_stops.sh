@@ -13,22 +13,6 @@ unset SDL_DISKAUDIOFILE
 export SDL_AUDIODRIVER=pulseaudio
 start_sound_server
 
-screen_sum() { xwd -root -silent | md5sum; }
-moving() {
-    local a
-    a=$(screen_sum)
-    sleep 0.5
-    [ "$a" != "$(screen_sum)" ]
-}
-corner() { xwd -root -silent | convert xwd:- -crop 40x40+0+0 -depth 8 rgb:- | md5sum; }
-in_reader() {
-    local a
-    in_intro && return 1
-    a=$(corner)
-    sleep 0.3
-    [ "$a" = "$(corner)" ] && ! in_intro
-}
-
 launch_program
 for _ in $(seq 200); do in_intro && break; sleep 0.1; done
 in_intro || fail "the intro never showed"

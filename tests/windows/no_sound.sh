@@ -11,21 +11,6 @@ unset PULSE_SERVER
 start_machine "800x600x24"
 source "$here/../e2e/screen.sh"
 
-screen_sum() { xwd -root -silent | md5sum; }
-moving() {
-    local a
-    a=$(screen_sum)
-    sleep 0.5
-    [ "$a" != "$(screen_sum)" ]
-}
-corner() { xwd -root -silent | convert xwd:- -crop 40x40+0+0 -depth 8 rgb:- | md5sum; }
-in_reader() {
-    local a
-    in_intro && return 1
-    a=$(corner)
-    sleep 0.3
-    [ "$a" = "$(corner)" ] && ! in_intro
-}
 press() {
     xdotool keydown "$1"
     sleep 0.2

@@ -28,17 +28,6 @@ source "$here/../e2e/screen.sh"
 
 out_of_intro() { ! in_intro; }
 
-# The reader: no gradient, and a still corner where the closing noise changes every pass. Keys
-# pressed before it (during the noise) are not read.
-corner() { xwd -root -silent | convert xwd:- -crop 40x40+0+0 -depth 8 rgb:- | md5sum; }
-in_reader() {
-    local a
-    in_intro && return 1
-    a=$(corner)
-    sleep 0.3
-    [ "$a" = "$(corner)" ] && ! in_intro
-}
-
 # Pixels of the top band (rows 0..56: the gradient and the dark rows above the first bars and
 # title line) that differ between two pictures, leaving out those where either shows a star: the
 # only grey points there, where everything else is black or blue.
