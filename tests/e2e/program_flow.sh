@@ -40,7 +40,6 @@ expect_black_while_held() {
     expect_running "$1 held"
 }
 
-
 # Keys are read only by the loops, not during the noise transitions around the intro: wait for the
 # intro loop (its gradient seen twice running) before pressing anything.
 wait_for_intro() {
