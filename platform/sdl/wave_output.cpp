@@ -83,10 +83,14 @@ bool runErrand(const std::shared_ptr<Errand>& errand, void (*work)(Errand&),
                void (*late)(Errand&)) {
     std::thread([errand, work, late] {
         work(*errand);
-        std::lock_guard<std::mutex> guard(errand->lock);
-        errand->finished = true;
-        if (errand->abandoned) late(*errand);
-        errand->done.notify_one();
+        {
+            std::lock_guard<std::mutex> guard(errand->lock);
+            errand->finished = true;
+            if (errand->abandoned) late(*errand);
+            errand->done.notify_one();
+        }
+        // The layer keeps per-thread records (its error text) for threads it did not start.
+        SDL_TLSCleanup();
     }).detach();
     std::unique_lock<std::mutex> guard(errand->lock);
     if (errand->done.wait_for(guard, LAYER_WAIT, [&] { return errand->finished; })) return true;
