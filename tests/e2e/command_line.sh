@@ -38,24 +38,31 @@ expect_no_display env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:1999 "$prog
 expect_no_display env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work" \
     "$program" --window
 
-# The size of the program's window once it shows, as WIDTHxHEIGHT.
+# The size of the program's window once it shows, as WIDTHxHEIGHT. The video layer may replace
+# its first window while setting up: the newest one counts, once its size holds for half a second.
 window_size() {
-    local window=""
-    for _ in $(seq 400); do
-        window=$(xdotool search --onlyvisible --name "CODED BY BRACKENWAY" 2>/dev/null | head -n 1)
-        [ -n "$window" ] && break
-        sleep 0.1
+    local window="" size="" last=""
+    for _ in $(seq 80); do
+        kill -0 "$app_pid" 2>/dev/null ||
+            fail "the program ended before its window showed: $(tail -n 3 "$work/program.log")"
+        window=$(xdotool search --name "CODED BY BRACKENWAY" 2>/dev/null | tail -n 1)
+        if [ -n "$window" ]; then
+            size=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: //p')
+            [ -n "$size" ] && [ "$size" = "$last" ] && break
+            last=$size
+        fi
+        sleep 0.5
     done
     [ -n "$window" ] || fail "no window"
     timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
-    xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'
+    echo "$size"
 }
 
 for screen in 1024x768:800x600 1700x1300:1600x1200; do
     start_screen 24 "${screen%%:*}"
     "$program" --window 2>>"$work/program.log" &
     app_pid=$!
-    size=$(window_size)
+    size=$(window_size) || exit 1
     [ "$size" = "${screen##*:}" ] || fail "--window on ${screen%%:*}: a window of $size"
     # Escape ends the intro once its loop runs, then the reader once the closing noise is over.
     for _ in $(seq 15); do
