@@ -69,11 +69,17 @@ name=$(stream_names)
 echo "$name" | grep -q 'application.name = "QUILLMARK"' || fail "stream names: $name"
 echo "$name" | grep -q 'media.name = "QUILLMARK' || fail "stream names: $name"
 
-before=$(server_underruns)
-tune_from=$(recorded)
-sleep "$seconds"
-tune_to=$(recorded)
-tune_underruns=$(( $(server_underruns) - before ))
+# Listens for SECONDS: the recording's span of it as FROM:TO, then the underruns the server
+# logged meanwhile.
+listen() {
+    local before from
+    before=$(server_underruns)
+    from=$(recorded)
+    sleep "$seconds"
+    echo "$from:$(recorded) $(( $(server_underruns) - before ))"
+}
+
+read -r tune_span tune_underruns < <(listen)
 
 press_escape
 # The song's stream, the stereo one, once the closing noise is over.
@@ -81,17 +87,12 @@ song_stream() { pactl list sink-inputs | grep -q "Sample Specification: s16le 2c
 for _ in $(seq 200); do song_stream && break; sleep 0.1; done
 song_stream || fail "the song's stream never came"
 sleep 1
-before=$(server_underruns)
-song_from=$(recorded)
-sleep "$seconds"
-song_to=$(recorded)
-song_underruns=$(( $(server_underruns) - before ))
+read -r song_span song_underruns < <(listen)
 
 press_escape
 expect_exit 0
 grep "^quillmark: " "$work/program.log" && fail "the program says it lost sound"
 
 echo "server underruns: $tune_underruns in the tune, $song_underruns in the song ($hogs busy processes)"
-python3 "$here/dropouts.py" "$work/sound.raw:$tune_from:$tune_to" \
-    "$work/sound.raw:$song_from:$song_to" || fail "the sound dropped out"
+python3 "$here/dropouts.py" "$work/sound.raw:$tune_span" "$work/sound.raw:$song_span" || fail "the sound dropped out"
 [ "$tune_underruns" -eq 0 ] && [ "$song_underruns" -eq 0 ] || fail "the server ran out of sound"
