@@ -5,6 +5,7 @@
 SANITIZE ?=
 FUZZ_SECONDS ?= 600
 MINUTES ?= 60
+LISTEN_SECONDS ?= 30
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 BUILD_TARGET :=
@@ -26,8 +27,8 @@ BUILD_TARGET := --target player_tests
 TEST_LABEL := -L 'players|threads'
 endif
 
-.PHONY: deps build run test install deb screenshots bench fuzz soak host-tools windows windows32 \
-        test-windows clean
+.PHONY: deps build run test install deb screenshots bench fuzz soak sound-check host-tools \
+        windows windows32 test-windows clean
 
 deps:
 	@tools/install-deps.sh
@@ -67,6 +68,14 @@ bench: deps
 # The real program under a random stream of the reader's input for MINUTES, its memory watched.
 soak: build
 	tests/soak/soak.sh $(BUILD)/quillmark $(MINUTES)
+
+# The program's sound through a private sound server with two busy processes beside it:
+# LISTEN_SECONDS of the intro's tune and of song 1, failing on any dropout. Not part of
+# `make test`: on a virtual machine whose host takes its processors away for tens of
+# milliseconds (the script prints that stolen time), no buffer the intro's stream can feed
+# holds, and the figure is the host's, not the program's.
+sound-check: build
+	tests/e2e/sound_under_load.sh $(BUILD)/quillmark $(LISTEN_SECONDS) 2
 
 # Builds the libFuzzer targets with clang and runs them side by side for FUZZ_SECONDS each.
 fuzz: deps

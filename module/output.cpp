@@ -19,6 +19,9 @@ namespace {
 constexpr uint32_t FRAME_BYTES = 4;  // 16-bit stereo
 constexpr platform::WaveFormat OUTPUT_FORMAT{
     platform::WAVE_FORMAT_PCM, 2, XM_OUTPUT_RATE, XM_OUTPUT_RATE * FRAME_BYTES, FRAME_BYTES, 16, 0};
+// The ring holds two seconds, so the audio layer may fill further ahead than an owner with a
+// short queue lets it: twice its default, for a machine too busy to wake the layer in time.
+constexpr uint32_t LAYER_LEAD_MS = 200;
 constexpr int POLL_MS = 5;
 constexpr int STOP_POLL_MS = 10;
 
@@ -112,7 +115,7 @@ void XmOutputThread() {
 
 // Opens the device and hands it the whole ring as one endlessly looping buffer, not yet written.
 bool openDevice() {
-    if (platform::waveOutOpen(&output.device, &OUTPUT_FORMAT, nullptr, 0) !=
+    if (platform::waveOutOpen(&output.device, &OUTPUT_FORMAT, nullptr, 0, LAYER_LEAD_MS) !=
         platform::MMSYSERR_NOERROR) {
         output.device = nullptr;
         return false;

@@ -64,8 +64,12 @@ using WaveCallback = void (*)(WaveDevice device, uint32_t message, uintptr_t ins
 // paused); with nothing queued it plays silence. Returns MMSYSERR_NOERROR with *device set, or
 // WAVERR_BADFORMAT, MMSYSERR_NODRIVER (no audio layer), MMSYSERR_BADDEVICEID (no device) or
 // MMSYSERR_INVALPARAM, leaving *device untouched.
+// leadMs is how far ahead of the speaker an audio layer with a buffer of its own may fill: an
+// owner that keeps much more than that queued asks for more room for late wakes on a busy
+// machine; 0 keeps the layer's default, which suits an owner with a short queue. The Windows
+// layer plays the owner's buffers themselves and has none to size.
 uint32_t waveOutOpen(WaveDevice* device, const WaveFormat* format, WaveCallback callback,
-                     uintptr_t instance);
+                     uintptr_t instance, uint32_t leadMs = 0);
 
 // Stop and resume the playing of the queue where it stands.
 uint32_t waveOutPause(WaveDevice device);

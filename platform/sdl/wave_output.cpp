@@ -28,13 +28,13 @@ struct WaveDeviceState {
 
 namespace {
 
-// The audio layer's buffer: how far ahead of the speaker each mixing call fills, and so how late
-// the layer's threads may be woken on a busy machine before the sound runs dry. Recorded through a
-// sound server with two busy processes beside the program on two cores, 10 ms dropped out every
-// few seconds and 100 ms did not. It must stay well below the intro stream's 320 ms: a sound
-// server starting a stream asks for two buffers at once, and at 200 ms that was more than the
-// stream had queued. A whole number of milliseconds keeps file-backed test drivers paced at real
-// time.
+// The audio layer's buffer unless the owner asks for another: how far ahead of the speaker each
+// mixing call fills, and so how late the layer's threads may be woken on a busy machine before
+// the sound runs dry. Recorded through a sound server with two busy processes beside the program
+// on two cores, 10 ms dropped out every few seconds and 100 ms did not. It must stay well below
+// the intro stream's 320 ms: a sound server starting a stream asks for two buffers at once, and
+// at 200 ms that was more than the stream had queued. A whole number of milliseconds keeps
+// file-backed test drivers paced at real time.
 constexpr uint32_t LAYER_BUFFER_MS = 100;
 
 // What the sound server lists the program's streams as.
@@ -105,7 +105,7 @@ void closeLayerDevice(Errand& e) {
 }
 
 // Gives the device an audio-layer device that calls mixCallback, paused.
-uint32_t openLayerDevice(WaveDeviceState& d, const WaveFormat& format) {
+uint32_t openLayerDevice(WaveDeviceState& d, const WaveFormat& format, uint32_t bufferMs) {
     if (layerGone.load()) return MMSYSERR_NODRIVER;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // see videoOpen
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, STREAM_NAME);
@@ -115,7 +115,7 @@ uint32_t openLayerDevice(WaveDeviceState& d, const WaveFormat& format) {
     want.freq = static_cast<int>(format.samplesPerSec);
     want.format = format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
     want.channels = static_cast<Uint8>(format.channels);
-    want.samples = static_cast<Uint16>(format.samplesPerSec * LAYER_BUFFER_MS / 1000);
+    want.samples = static_cast<Uint16>(format.samplesPerSec * bufferMs / 1000);
     want.callback = mixCallback;
     want.userdata = &d;
     const auto open = [](Errand& e) {
@@ -153,14 +153,14 @@ bool closeLayer(WaveDeviceState& d) {
 }  // namespace
 
 uint32_t waveOutOpen(WaveDevice* device, const WaveFormat* format, WaveCallback callback,
-                     uintptr_t instance) {
+                     uintptr_t instance, uint32_t leadMs) {
     if (!device || !format) return MMSYSERR_INVALPARAM;
     if (!waveFormatSupported(*format)) return WAVERR_BADFORMAT;
     auto* d = new (std::nothrow) WaveDeviceState;
     if (!d) return MMSYSERR_NOMEM;
     const bool simulated = simulationOn();
     if (!simulated) {
-        if (uint32_t result = openLayerDevice(*d, *format)) {
+        if (uint32_t result = openLayerDevice(*d, *format, leadMs ? leadMs : LAYER_BUFFER_MS)) {
             delete d;
             return result;
         }

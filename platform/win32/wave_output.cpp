@@ -93,7 +93,7 @@ uint32_t openSystemDevice(WaveDeviceState& d, const WaveFormat& format) {
 }  // namespace
 
 uint32_t waveOutOpen(WaveDevice* device, const WaveFormat* format, WaveCallback callback,
-                     uintptr_t instance) {
+                     uintptr_t instance, uint32_t /*leadMs*/) {
     if (!device || !format) return MMSYSERR_INVALPARAM;
     if (!waveFormatSupported(*format)) return WAVERR_BADFORMAT;
     auto* d = new (std::nothrow) WaveDeviceState;

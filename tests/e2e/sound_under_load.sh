@@ -69,17 +69,23 @@ name=$(stream_names)
 echo "$name" | grep -q 'application.name = "QUILLMARK"' || fail "stream names: $name"
 echo "$name" | grep -q 'media.name = "QUILLMARK' || fail "stream names: $name"
 
-# Listens for SECONDS: the recording's span of it as FROM:TO, then the underruns the server
-# logged meanwhile.
+# Time a virtual machine's host gave to others while the machine wanted it, in clock ticks.
+stolen() { awk '/^cpu / { print $9 }' /proc/stat; }
+ticks_per_second=$(getconf CLK_TCK)
+
+# Listens for SECONDS: the recording's span of it as FROM:TO, the underruns the server logged
+# meanwhile, and the share of the processors' time the host stole, in percent.
 listen() {
-    local before from
+    local before from stolen_before
     before=$(server_underruns)
     from=$(recorded)
+    stolen_before=$(stolen)
     sleep "$seconds"
-    echo "$from:$(recorded) $(( $(server_underruns) - before ))"
+    echo "$from:$(recorded) $(( $(server_underruns) - before ))" \
+        "$(( ($(stolen) - stolen_before) * 100 / (ticks_per_second * seconds * $(nproc)) ))"
 }
 
-read -r tune_span tune_underruns < <(listen)
+read -r tune_span tune_underruns tune_stolen < <(listen)
 
 press_escape
 # The song's stream, the stereo one, once the closing noise is over.
@@ -87,12 +93,12 @@ song_stream() { pactl list sink-inputs | grep -q "Sample Specification: s16le 2c
 for _ in $(seq 200); do song_stream && break; sleep 0.1; done
 song_stream || fail "the song's stream never came"
 sleep 1
-read -r song_span song_underruns < <(listen)
+read -r song_span song_underruns song_stolen < <(listen)
 
 press_escape
 expect_exit 0
-grep "^quillmark: " "$work/program.log" && fail "the program says it lost sound"
-
 echo "server underruns: $tune_underruns in the tune, $song_underruns in the song ($hogs busy processes)"
+echo "processor time the host took: $tune_stolen% in the tune, $song_stolen% in the song"
+grep "^quillmark: " "$work/program.log" && fail "the program says it lost sound"
 python3 "$here/dropouts.py" "$work/sound.raw:$tune_span" "$work/sound.raw:$song_span" || fail "the sound dropped out"
 [ "$tune_underruns" -eq 0 ] && [ "$song_underruns" -eq 0 ] || fail "the server ran out of sound"
