@@ -28,7 +28,7 @@ TEST_LABEL := -L 'players|threads'
 endif
 
 .PHONY: deps build run test install deb screenshots bench fuzz soak sound-check host-tools \
-        windows windows32 test-windows clean
+        windows windows32 test-windows test-windows32 clean
 
 deps:
 	@tools/install-deps.sh
@@ -83,29 +83,33 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 	tools/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
-# The asset tools the Windows builds run on this machine, from the native build in build/.
+# The asset tools the Windows builds run on this machine, from the native build in build/, and
+# the native quilltool their tests compare the Windows one with.
 host-tools: deps
 	cmake -S . -B build -DSANITIZE=
-	cmake --build build -j $(JOBS) --target scenegen pagec artgen tunescore xmwrite
+	cmake --build build -j $(JOBS) --target scenegen pagec artgen tunescore xmwrite quilltool
 
 # The Windows programs, cross-built with mingw-w64 into build-win/ (quillmark.exe, quilltool.exe).
 windows: host-tools
 	@tools/install-deps.sh tools/windows-packages.txt
 	cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw64.cmake \
-	    -DHOST_TOOLS_DIR=$(CURDIR)/build/tools
+	    -DHOST_TOOLS_DIR=$(CURDIR)/build/tools -DNATIVE_QUILLTOOL=$(CURDIR)/build/quilltool
 	cmake --build build-win -j $(JOBS)
 
-# The two programs for 32-bit Windows into build-win32/, to show that the source builds for it;
-# nothing here runs them (wine64 runs 64-bit programs only).
+# The same for 32-bit Windows, into build-win32/.
 windows32: host-tools
 	@tools/install-deps.sh tools/windows32-packages.txt
 	cmake -S . -B build-win32 -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw32.cmake \
-	    -DHOST_TOOLS_DIR=$(CURDIR)/build/tools
-	cmake --build build-win32 -j $(JOBS) --target quillmark quilltool
+	    -DHOST_TOOLS_DIR=$(CURDIR)/build/tools -DNATIVE_QUILLTOOL=$(CURDIR)/build/quilltool
+	cmake --build build-win32 -j $(JOBS)
 
 # The unit tests under wine64, then the program end to end under wine64 on a virtual screen.
 test-windows: windows
 	tools/test-windows.sh build-win $(JOBS)
+
+# The same tests of the 32-bit programs, under wine's 32-bit loader.
+test-windows32: windows32
+	tools/test-windows.sh build-win32 $(JOBS)
 
 clean:
 	rm -rf build build-san build-tsan build-release build-fuzz build-win build-win32

@@ -11,8 +11,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/../e2e/sound_server.sh"
 # the shared cores are busy with, which would otherwise starve the sound of the time it needs.
 ahead=""
 nice -n -10 true 2>/dev/null && ahead="nice -n -10"
-wine=${WINE64:-/usr/lib/wine/wine64}
-wineserver=${WINESERVER:-/usr/lib/wine/wineserver64}
+# The loader: wine64, or the 32-bit one for the 32-bit programs. One server serves both.
+wine=${WINE:-/usr/lib/wine/wine64}
+wineserver=/usr/lib/wine/wineserver64
 work=$(mktemp -d)
 xvfb_pid=""
 pulse_pid=""
