@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/content_store.h"
-#include "app/shell_state.h"
+#include "content/content_store.h"
+#include "content/shell_state.h"
 #include "display/display_window.h"
 #include "gfx/embedded_images.h"
 #include "gfx/frame.h"
@@ -45,10 +45,10 @@ void present() { display::UpdateDisplay(gfx::framePixels()); }
 
 // Content, page grid and every table the phases draw from; nothing here needs the display.
 void prepareContent() {
-    allocateContentStore();
-    fillContentStore();
+    content::allocateContentStore();
+    content::fillContentStore();
     reader::decodePage(FIRST_PAGE);
-    buildIssueTexts();
+    content::buildIssueTexts();
 }
 
 // The reader's own records start from their start values here too, so that the offline frame
@@ -101,13 +101,13 @@ void startIntro() {
     platform::seed(platform::now());
     gfx::setScrollPauseUntil(platform::now());
     uint32_t tune = static_cast<uint32_t>(std::floor(platform::random() * TUNE_COUNT)) + 1;
-    ShellState& shell = shellState();
+    content::ShellState& shell = content::shellState();
     shell.currentTune = tune < 1 ? 1 : (tune > TUNE_COUNT ? TUNE_COUNT : tune);
     sid::selectTune(shell.currentTune);
 }
 
 void pollTuneKeys() {
-    ShellState& shell = shellState();
+    content::ShellState& shell = content::shellState();
     for (uint32_t n = 1; n <= TUNE_COUNT; ++n) {
         if (platform::keyNewlyPressed(platform::VK_F1 + static_cast<int>(n) - 1) &&
             shell.currentTune != n) {
@@ -118,7 +118,7 @@ void pollTuneKeys() {
 }
 
 void runIntroLoop() {
-    ShellState& shell = shellState();
+    content::ShellState& shell = content::shellState();
     while (!platform::keyNewlyPressed(platform::VK_ESCAPE) && !leftButtonPressed()) {
         double t0 = platform::now();
         pollTuneKeys();
@@ -174,7 +174,7 @@ void reportSoundLosses() {
 }  // namespace
 
 void prepareProgram() {
-    resetShellState();
+    content::resetShellState();
     prepareContent();
     prepareTables();
 }
@@ -188,7 +188,8 @@ void enterReader() {
 }
 
 bool readerContinues() {
-    return !platform::keyNewlyPressed(platform::VK_ESCAPE) && shellState().quitRequested == 0;
+    return !platform::keyNewlyPressed(platform::VK_ESCAPE) &&
+           content::shellState().quitRequested == 0;
 }
 
 void runReaderFrame() {
@@ -203,7 +204,7 @@ void runReaderFrame() {
     reader::sampleMouse();
     reader::scrollByPageKeys();
     pacing.sleepMs(1);
-    shellState().readerPhase += (pacing.now() - t0) * 250;
+    content::shellState().readerPhase += (pacing.now() - t0) * 250;
 }
 
 int runProgram(bool windowed) {

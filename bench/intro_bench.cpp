@@ -4,8 +4,8 @@
 // the copies' time.
 #include <benchmark/benchmark.h>
 
-#include "app/content_store.h"
-#include "app/shell_state.h"
+#include "content/content_store.h"
+#include "content/shell_state.h"
 #include "bench/frame_copy.h"
 #include "gfx/embedded_images.h"
 #include "gfx/frame.h"
@@ -26,9 +26,9 @@ void prepareIntro() {
     static bool prepared = false;
     if (prepared) return;
     prepared = true;
-    app::allocateContentStore();
-    app::fillContentStore();
-    app::buildIssueTexts();
+    content::allocateContentStore();
+    content::fillContentStore();
+    content::buildIssueTexts();
     gfx::PrepareScrollerFont();
     gfx::InitStars();
     gfx::setIntroClock(introSeconds);
@@ -39,7 +39,7 @@ void prepareIntro() {
 // One pass of the intro loop, the frame's presentation replaced by the baseline copy.
 void BM_IntroFrame(benchmark::State& state) {
     prepareIntro();
-    app::ShellState& shell = app::shellState();
+    content::ShellState& shell = content::shellState();
     bench::FrameCopy copy;
     double frameTime = 0;
     for (auto _ : state) {

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/content_store.h"
-#include "app/shell_state.h"
+#include "content/content_store.h"
+#include "content/shell_state.h"
 #include "display/display_window.h"
 #include "gfx/frame.h"
 #include "platform/clock.h"
@@ -72,7 +72,7 @@ void wipeFrame(int k) {
     }
     pacing.present(frame);
     pacing.sleepMs(1);
-    app::shellState().readerPhase += (pacing.now() - t0) * 250;
+    content::shellState().readerPhase += (pacing.now() - t0) * 250;
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ void handleSkinKeys() {
 
 void drawTicker() {
     CompositionState& c = composition;
-    const std::string& text = app::issueTexts().infoTicker[c.tickerSong];
+    const std::string& text = content::issueTexts().infoTicker[c.tickerSong];
     const size_t from = static_cast<size_t>(c.tickerPos - 1);
     const std::string piece = from < text.size() ? text.substr(from, TICKER_CHARACTERS) : "";
     const int y = gfx::activeSkin() == 1 ? 123 : 124;

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/content_store.h"
-#include "app/shell_state.h"
+#include "content/content_store.h"
+#include "content/shell_state.h"
 #include "display/display_window.h"
 #include "gfx/embedded_images.h"
 #include "gfx/frame.h"
@@ -78,7 +78,7 @@ bool pressPending() {
 }
 
 void clearSelected() {
-    auto& selected = app::sectionTable().selected;
+    auto& selected = content::sectionTable().selected;
     selected.fill(0);
 }
 
@@ -90,7 +90,7 @@ void handlePageButtons() {
         menu.clickLatch = 1;
         for (int j = QUIT_BUTTON; j <= HELP_BUTTON; ++j) state[j] = 0;
         state[i] = 1;
-        if (i == QUIT_BUTTON) app::shellState().quitRequested = 1;
+        if (i == QUIT_BUTTON) content::shellState().quitRequested = 1;
         if (i == CHARTS_BUTTON) menu.activeMenu = CHARTS_MENU;
         if (i == ARTICLES_BUTTON) menu.activeMenu = ARTICLES_MENU;
         if (i == RULES_BUTTON || i == HELP_BUTTON) {
@@ -142,7 +142,7 @@ bool insideZone(int column, int top, int bottom) {
 }
 
 void openEntry(int entry) {
-    app::SectionTable& sections = app::sectionTable();
+    content::SectionTable& sections = content::sectionTable();
     if (sections.enabled[entry] != 1 || sections.selected[entry] != 0) return;
     clearSelected();
     sections.selected[entry] = 1;
@@ -153,7 +153,7 @@ void openEntry(int entry) {
 
 void drawRowBoxes(int column) {
     const int x0 = COLUMN_X[column];
-    const auto& selected = app::sectionTable().selected;
+    const auto& selected = content::sectionTable().selected;
     for (int row = 1; row <= MENU_ROWS; ++row) {
         const int c = 61 + ROW_HEIGHT * (row - 1);
         const bool hovered = menu.clickLatch == 0 && x0 < menu.mouseX &&
@@ -168,7 +168,7 @@ void drawRowBoxes(int column) {
     }
     for (int row = 1; row <= MENU_ROWS; ++row) {
         const int entry = entryAt(column, row);
-        const int slot = entry == 0 ? app::SWITCH_SLOT : entry;
+        const int slot = entry == 0 ? content::SWITCH_SLOT : entry;
         if (selected[slot] == 1)
             gfx::BlendBox(x0, FIRST_ROW_Y + ROW_HEIGHT * (row - 1), ROW_WIDTH, 10, 90, 200, 100,
                           100);
@@ -177,7 +177,7 @@ void drawRowBoxes(int column) {
 
 void drawColumn(int column) {
     const int x0 = COLUMN_X[column];
-    const app::SectionTable& sections = app::sectionTable();
+    const content::SectionTable& sections = content::sectionTable();
     for (int row = 1; row <= MENU_ROWS; ++row) {
         const int entry = entryAt(column, row);
         const int y = FIRST_ROW_Y + ROW_HEIGHT * (row - 1);
@@ -291,7 +291,7 @@ void drawButtons() {
 }
 
 void drawMenu() {
-    const std::string& title = app::sectionTable().issueTitle;
+    const std::string& title = content::sectionTable().issueTitle;
     const int x = static_cast<int>(std::lround(404 - (title.size() * 9) / 2.0));
     drawString(title, x, 42, CLIP_LEFT, CLIP_RIGHT, CLIP_TOP, CLIP_BOTTOM, 1, 25);
     drawColumn(0);

@@ -11,8 +11,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/content_store.h"
-#include "app/shell_state.h"
+#include "content/content_store.h"
+#include "content/shell_state.h"
 #include "gfx/frame.h"
 #include "reader/font_tables.h"
 #include "reader/scrolling.h"
@@ -61,7 +61,7 @@ constexpr std::array<uint8_t, 256> colourLookup() {
     std::array<uint8_t, 256> table{};
     table.fill(1);
     for (int n = 1; n <= COLOUR_COUNT; ++n)
-        table[static_cast<uint8_t>(app::COLOUR_ALPHABET[n - 1])] = static_cast<uint8_t>(n);
+        table[static_cast<uint8_t>(content::COLOUR_ALPHABET[n - 1])] = static_cast<uint8_t>(n);
     return table;
 }
 constexpr std::array<uint8_t, 256> COLOUR_OF = colourLookup();
@@ -86,7 +86,7 @@ int ruleStyleOf(const std::string& text) {
 }
 
 bool isEndMarker(const std::string& text) {
-    return text.compare(0, sizeof(app::END_MARKER) - 1, app::END_MARKER) == 0;
+    return text.compare(0, sizeof(content::END_MARKER) - 1, content::END_MARKER) == 0;
 }
 
 void clearRow(PageGrid& grid, int row) {
@@ -203,8 +203,8 @@ int lineCount() {
 }
 
 void decodePage(int page) {
-    if (page < 1 || page >= app::CONTENT_PAGES) return;
-    const app::ContentStore& store = app::contentStore();
+    if (page < 1 || page >= content::CONTENT_PAGES) return;
+    const content::ContentStore& store = content::contentStore();
     PageGrid& grid = state.grid;
     grid.lineCount = NO_END_MARKER_LINES;
     for (int r = 0; r < DECODED_ROWS; ++r) {
@@ -287,7 +287,7 @@ void drawRule(int y, int x, int length, int style) {
     const uint32_t* dark = nullptr;
     if (style == ANIMATED_RULE) {
         // Colours count from x, also for a rule that starts left of the frame.
-        knowFlowingColours(app::shellState().readerPhase, int64_t{first} - x, last - first + 1);
+        knowFlowingColours(content::shellState().readerPhase, int64_t{first} - x, last - first + 1);
         bright = state.flowing.bright;
         dark = state.flowing.dark;
     }

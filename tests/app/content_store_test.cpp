@@ -1,4 +1,4 @@
-#include "app/content_store.h"
+#include "content/content_store.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-namespace app {
+namespace content {
 namespace {
 
 const std::string ONES(80, '1');
@@ -234,4 +234,4 @@ TEST_F(FilledStore, PagesQuoteTheIssueFacts) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace content

@@ -1,14 +1,14 @@
 // The content store, filled from the pages compiled at build time, the section table of the menus,
 // and the ticker, scroller and title texts, built from the issue facts. The store is allocated once
 // (four tables of 5001 x 21 strings) and lives for the whole run. Main thread, at start-up.
-#include "app/content_store.h"
+#include "content/content_store.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "assets/pages/compiled_pages.h"
 
-namespace app {
+namespace content {
 namespace {
 
 struct ContentState {
@@ -149,4 +149,4 @@ void buildIssueTexts() {
 SectionTable& sectionTable() { return content.sections; }
 const IssueTexts& issueTexts() { return content.texts; }
 
-}  // namespace app
+}  // namespace content

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-namespace app {
+namespace content {
 
 constexpr int CONTENT_ROWS = 5001;   // line rows 0..5000
 constexpr int CONTENT_PAGES = 21;    // page columns 0..20; column 0 is never used
@@ -53,4 +53,4 @@ void buildIssueTexts();
 SectionTable& sectionTable();
 const IssueTexts& issueTexts();
 
-}  // namespace app
+}  // namespace content

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-namespace app {
+namespace content {
 
 struct ShellState {
     uint32_t currentTune = 1;     // SID tune of the intro, 1..12
@@ -18,4 +18,4 @@ ShellState& shellState();
 // Back to the start values.
 void resetShellState();
 
-}  // namespace app
+}  // namespace content
