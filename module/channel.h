@@ -16,6 +16,10 @@ constexpr uint8_t XM_FLAG_PANNING = 4;
 constexpr uint8_t XM_FLAG_TRIGGER = 8;
 constexpr uint8_t XM_FLAG_RESTART = 32;
 
+// A voice's direction through its sample: ping-pong loops turn it round.
+constexpr int32_t XM_FORWARD = 1;
+constexpr int32_t XM_BACKWARD = 2;
+
 // One sounding voice. Channel c owns voices c and c + 32 and uses them in turn.
 struct MixVoice {
     int32_t index = 0;
@@ -26,7 +30,7 @@ struct MixVoice {
     int32_t leftTarget = 0, rightTarget = 0;
     uint64_t position = 0;  // 32.32 samples
     uint64_t step = 0;      // 32.32 samples per output frame
-    int32_t direction = 1;  // 1 forward, 2 backward
+    int32_t direction = XM_FORWARD;
     int32_t lastLeftTarget = 0, lastRightTarget = 0;
     int32_t currentLeftGain = 0, currentRightGain = 0;  // 8.8
     float leftIncrement = 0, rightIncrement = 0;

@@ -142,7 +142,7 @@ void triggerVoice(XmChannel* ch, const XmSample* sample) {
     cv->sample = sample;
     if (cv->startOffset >= sample->loopStart + sample->loopLength) cv->startOffset = 0;
     cv->position = static_cast<uint64_t>(cv->startOffset) << 32;
-    cv->direction = 1;
+    cv->direction = XM_FORWARD;
     cv->startOffset = 0;
     cv->currentLeftGain = 0;
     cv->currentRightGain = 0;
@@ -158,7 +158,7 @@ void XmResetVoices() {
     for (int i = 0; i < XM_VOICES; ++i) {
         tables.voices[i] = MixVoice{};
         tables.voices[i].index = i;
-        tables.voices[i].direction = 1;
+        tables.voices[i].direction = XM_FORWARD;
     }
 }
 

@@ -11,7 +11,7 @@
 XmChannel* XmChannels();  // 32 records
 MixVoice* XmVoices();     // 64 records
 
-// Zeroes the 64 voices, each with its index and direction 1. Before XmResetPlayback.
+// Zeroes the 64 voices, each with its index and direction XM_FORWARD. Before XmResetPlayback.
 void XmResetVoices();
 
 // Puts the song at order 0, row 0, tick 0 with its default speed and tempo and fresh channels.
