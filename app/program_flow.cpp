@@ -19,9 +19,11 @@
 #include "platform/keys.h"
 #include "platform/video.h"
 #include "platform/wave_output.h"
+#include "reader/clicks.h"
 #include "reader/composition.h"
 #include "reader/font_tables.h"
 #include "reader/menus.h"
+#include "reader/mouse.h"
 #include "reader/note_bars.h"
 #include "reader/page_text.h"
 #include "reader/scrolling.h"
@@ -31,7 +33,6 @@
 namespace app {
 namespace {
 
-constexpr int FIRST_PAGE = 11;
 constexpr uint32_t TUNE_COUNT = 12;
 constexpr int SHORT_PAGE_LINES = 32;
 constexpr int SHORT_PAGE_OFFSET = 5;
@@ -47,7 +48,7 @@ void present() { display::UpdateDisplay(gfx::framePixels()); }
 void prepareContent() {
     content::allocateContentStore();
     content::fillContentStore();
-    reader::decodePage(FIRST_PAGE);
+    reader::decodePage(content::FIRST_PAGE);
     content::buildIssueTexts();
 }
 
@@ -59,6 +60,7 @@ void prepareTables() {
     gfx::BuildPointerImages();
     gfx::setActiveSkin(1);
     gfx::setPointerShape(1);
+    reader::resetMouse();
     reader::resetMenus();
     reader::resetComposition();
     reader::resetScrollState();
@@ -130,8 +132,8 @@ void runIntroLoop() {
         present();
         gfx::ClearIntroFrame();
         platform::sleepMs(1);
-        shell.introFrameStep = (platform::now() - t0) * 250;
-        shell.introPhase += (platform::now() - t0) * 50;
+        shell.introFrameStep = (platform::now() - t0) * content::INTRO_STEP_RATE;
+        shell.introPhase += (platform::now() - t0) * content::INTRO_CLOCK_RATE;
     }
 }
 
@@ -204,7 +206,7 @@ void runReaderFrame() {
     reader::sampleMouse();
     reader::scrollByPageKeys();
     pacing.sleepMs(1);
-    content::shellState().readerPhase += (pacing.now() - t0) * 250;
+    content::shellState().readerPhase += (pacing.now() - t0) * content::READER_CLOCK_RATE;
 }
 
 int runProgram(bool windowed) {

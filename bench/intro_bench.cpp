@@ -4,9 +4,9 @@
 // the copies' time.
 #include <benchmark/benchmark.h>
 
+#include "bench/frame_copy.h"
 #include "content/content_store.h"
 #include "content/shell_state.h"
-#include "bench/frame_copy.h"
 #include "gfx/embedded_images.h"
 #include "gfx/frame.h"
 #include "gfx/intro_effects.h"
@@ -57,8 +57,8 @@ void BM_IntroFrame(benchmark::State& state) {
         benchmark::ClobberMemory();
         frameTime += t1 - t0 + bench::cpuSeconds() - t2;
         seconds += 1 / FRAMES_PER_SECOND;
-        shell.introFrameStep = 250 / FRAMES_PER_SECOND;
-        shell.introPhase += 50 / FRAMES_PER_SECOND;
+        shell.introFrameStep = content::INTRO_STEP_RATE / FRAMES_PER_SECOND;
+        shell.introPhase += content::INTRO_CLOCK_RATE / FRAMES_PER_SECOND;
     }
     state.counters["x_copy"] = frameTime / copy.seconds;
 }

@@ -38,8 +38,6 @@ constexpr SectionDefinition SECTIONS[SECTION_COUNT] = {
     {"> New ISO/DOX rules Status!", 0}, {"> Article here", 0},
 };
 
-constexpr int FIRST_PAGE = 11;
-
 void buildSectionTable() {
     SectionTable& t = content.sections;
     t = SectionTable{};
@@ -47,7 +45,6 @@ void buildSectionTable() {
         t.title[i] = SECTIONS[i - 1].title;
         t.enabled[i] = SECTIONS[i - 1].enabled;
     }
-    t.selected[FIRST_PAGE] = 1;
 }
 
 constexpr char PRODUCT[] = "QUILLMARK";
@@ -146,7 +143,7 @@ void buildIssueTexts() {
     buildTitleLines(content.texts, f);
 }
 
-SectionTable& sectionTable() { return content.sections; }
+const SectionTable& sectionTable() { return content.sections; }
 const IssueTexts& issueTexts() { return content.texts; }
 
 }  // namespace content

@@ -15,26 +15,26 @@
 #include "content/shell_state.h"
 #include "gfx/frame.h"
 #include "reader/font_tables.h"
-#include "reader/scrolling.h"
+#include "reader/page_position.h"
+#include "reader/skin_geometry.h"
 
 namespace reader {
 namespace {
 
 constexpr int DECODED_ROWS = 5000;  // rows 0..4999; row 5000 is never decoded
-constexpr int CELL_WIDTH = 9;
-constexpr int CELL_HEIGHT = 12;
+constexpr int CELL_WIDTH = GLYPH_WIDTH;
+constexpr int CELL_HEIGHT = GLYPH_HEIGHT;
 constexpr int FIRST_DRAWN_CODE = 33;  // the space and the control codes are never drawn opaque
+constexpr int FIRST_CLIPPED_CODE = 32;  // the space: transparent drawing takes codes from here
 constexpr int LAST_CODE = 255;
 constexpr int COLOUR_COUNT = 31;
 constexpr int RULE_STYLES = 8;
-constexpr int ANIMATED_RULE = 8;
 
 // Text window: visible row i starts at y = pixelOffset + 175 + 12 i, column c at x = 23 + 9 c.
 constexpr int WINDOW_TOP_Y = 175;
 constexpr int WINDOW_LEFT_X = 23;
 constexpr int TEXT_CLIP_TOP = 193;
-constexpr int TEXT_CLIP_BOTTOM = 569;
-constexpr int TEXT_CLIP_BOTTOM_SECOND_SKIN = 570;
+constexpr int TEXT_CLIP_BOTTOM = 569;  // the opaque rows' limit under both skins
 constexpr int RULES_BELOW_Y = 192;  // a rule's middle row must lie strictly between these
 constexpr int RULES_ABOVE_Y = 569;
 constexpr int RULE_X = 20;
@@ -180,10 +180,6 @@ void knowFlowingColours(double phase, int64_t start, int count) {
     f.known = count;
 }
 
-int textClipBottom() {
-    return gfx::activeSkin() == 2 ? TEXT_CLIP_BOTTOM_SECOND_SKIN : TEXT_CLIP_BOTTOM;
-}
-
 int rowTop(int visibleRow) {
     return pixelOffset() + WINDOW_TOP_Y + CELL_HEIGHT * visibleRow;
 }
@@ -245,7 +241,7 @@ void drawGlyphOpaque(int code, int x, int y, int face, int colour) {
 
 void drawGlyphClipped(int code, int x, int y, int clipLeft, int clipRight, int clipTop,
                       int clipBottom, int face, int colour) {
-    if (code < 32 || !drawable(code, face, colour)) return;
+    if (code < FIRST_CLIPPED_CODE || !drawable(code, face, colour)) return;
     // The clip rectangle is cut to the frame, so no caller's rectangle can reach past it; the
     // cell's rows and columns inside it are worked out once, not tested per pixel.
     const GlyphInk& ink = glyphInk(code, face);
@@ -319,10 +315,12 @@ bool lineShownWhole(int line, int topLine) {
     const int row = line - topLine;
     if (row < 0 || row >= VISIBLE_ROWS || line < 0 || line >= grid.lineCount) return false;
     const int y = rowTop(row);
-    const int clipBottom = textClipBottom();
+    const int clipBottom = skinGeometry().textClipBottom;
     for (int c = 0; c < GRID_COLUMNS; ++c) {
         const int code = grid.glyphs[line][c];
-        if (code < 32 || !drawable(code, grid.faces[line][c], grid.colours[line][c])) continue;
+        if (code < FIRST_CLIPPED_CODE ||
+            !drawable(code, grid.faces[line][c], grid.colours[line][c]))
+            continue;
         const GlyphInk& ink = glyphInk(code, grid.faces[line][c]);
         if (ink.first <= ink.last && (y + ink.first < TEXT_CLIP_TOP || y + ink.last > clipBottom))
             return false;
@@ -332,7 +330,7 @@ bool lineShownWhole(int line, int topLine) {
 
 void drawPageText(int topLine) {
     const PageGrid& grid = state.grid;
-    const int clipBottom = textClipBottom();
+    const int clipBottom = skinGeometry().textClipBottom;
     for (int i = 0; i < VISIBLE_ROWS; ++i) {
         int line = topLine + i;
         if (line < 0 || line >= grid.lineCount) continue;

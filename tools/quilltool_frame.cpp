@@ -56,8 +56,8 @@ void composeIntro(double seconds) {
         gfx::DrawScroller();
         if (n == frames) break;
         gfx::ClearIntroFrame();
-        shell.introFrameStep = 250 / FRAMES_PER_SECOND;
-        shell.introPhase += 50 / FRAMES_PER_SECOND;
+        shell.introFrameStep = content::INTRO_STEP_RATE / FRAMES_PER_SECOND;
+        shell.introPhase += content::INTRO_CLOCK_RATE / FRAMES_PER_SECOND;
     }
 }
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "content/content_store.h"
 #include "assets/pages/compiled_pages.h"
+#include "content/content_store.h"
 #include "reader/font_tables.h"
 #include "reader/menus.h"
 #include "reader/page_text.h"
@@ -59,13 +59,15 @@ void printPages(const content::ContentStore& s) {
     std::printf("  ],\n");
 }
 
+// Each entry's mark is the one the reader starts with.
 void printSections(const content::SectionTable& t) {
+    reader::resetMenus();
     std::printf("  \"issueTitle\": %s,\n  \"sections\": [\n", jsonString(t.issueTitle).c_str());
     for (int i = 1; i <= content::SECTION_COUNT; ++i)
         std::printf("    {\"entry\": %d, \"title\": %s, \"enabled\": %d, \"selected\": %d},\n", i,
-                    jsonString(t.title[i]).c_str(), t.enabled[i], t.selected[i]);
+                    jsonString(t.title[i]).c_str(), t.enabled[i], reader::entrySelected(i));
     std::printf("    {\"entry\": %d, \"title\": \"\", \"enabled\": 0, \"selected\": %d}\n  ],\n",
-                content::SWITCH_SLOT, t.selected[content::SWITCH_SLOT]);
+                content::SWITCH_SLOT, reader::entrySelected(content::SWITCH_SLOT));
 }
 
 template <size_t N>

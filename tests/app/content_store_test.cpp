@@ -54,11 +54,7 @@ TEST(ContentStore, SectionTableTitlesAndFlags) {
     EXPECT_EQ(t.title[12], "Rules");
     EXPECT_EQ(t.title[16], "> Interview with you?");
     EXPECT_EQ(t.title[20], "> Article here");
-    for (int i = 1; i <= SECTION_COUNT; ++i) {
-        EXPECT_EQ(t.enabled[i], i <= 16 ? 1 : 0) << i;
-        EXPECT_EQ(t.selected[i], i == 11 ? 1 : 0) << i;
-    }
-    EXPECT_EQ(t.selected[SWITCH_SLOT], 0);
+    for (int i = 1; i <= SECTION_COUNT; ++i) EXPECT_EQ(t.enabled[i], i <= 16 ? 1 : 0) << i;
 }
 
 TEST(ContentStore, AllocatesEveryRowOfEveryPageEmpty) {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "content/content_store.h"
 #include "assets/art/embedded_art.h"
+#include "content/content_store.h"
 #include "reader/font_tables.h"
 
 namespace reader {
