@@ -21,7 +21,6 @@
 #include "platform/keys.h"
 #include "platform/video.h"
 #include "platform/wave_output.h"
-#include "reader/clicks.h"
 #include "reader/composition.h"
 #include "reader/font_tables.h"
 #include "reader/menus.h"
