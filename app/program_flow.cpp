@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/content_store.h"
-#include "app/shell_state.h"
+#include "content/content_store.h"
+#include "content/shell_state.h"
 #include "display/display_window.h"
 #include "gfx/embedded_images.h"
 #include "gfx/frame.h"
@@ -19,9 +19,11 @@
 #include "platform/keys.h"
 #include "platform/video.h"
 #include "platform/wave_output.h"
+#include "reader/clicks.h"
 #include "reader/composition.h"
 #include "reader/font_tables.h"
 #include "reader/menus.h"
+#include "reader/mouse.h"
 #include "reader/note_bars.h"
 #include "reader/page_text.h"
 #include "reader/scrolling.h"
@@ -31,7 +33,6 @@
 namespace app {
 namespace {
 
-constexpr int FIRST_PAGE = 11;
 constexpr uint32_t TUNE_COUNT = 12;
 constexpr int SHORT_PAGE_LINES = 32;
 constexpr int SHORT_PAGE_OFFSET = 5;
@@ -45,10 +46,10 @@ void present() { display::UpdateDisplay(gfx::framePixels()); }
 
 // Content, page grid and every table the phases draw from; nothing here needs the display.
 void prepareContent() {
-    allocateContentStore();
-    fillContentStore();
-    reader::decodePage(FIRST_PAGE);
-    buildIssueTexts();
+    content::allocateContentStore();
+    content::fillContentStore();
+    reader::decodePage(content::FIRST_PAGE);
+    content::buildIssueTexts();
 }
 
 // The reader's own records start from their start values here too, so that the offline frame
@@ -59,6 +60,7 @@ void prepareTables() {
     gfx::BuildPointerImages();
     gfx::setActiveSkin(1);
     gfx::setPointerShape(1);
+    reader::resetMouse();
     reader::resetMenus();
     reader::resetComposition();
     reader::resetScrollState();
@@ -101,13 +103,13 @@ void startIntro() {
     platform::seed(platform::now());
     gfx::setScrollPauseUntil(platform::now());
     uint32_t tune = static_cast<uint32_t>(std::floor(platform::random() * TUNE_COUNT)) + 1;
-    ShellState& shell = shellState();
+    content::ShellState& shell = content::shellState();
     shell.currentTune = tune < 1 ? 1 : (tune > TUNE_COUNT ? TUNE_COUNT : tune);
     sid::selectTune(shell.currentTune);
 }
 
 void pollTuneKeys() {
-    ShellState& shell = shellState();
+    content::ShellState& shell = content::shellState();
     for (uint32_t n = 1; n <= TUNE_COUNT; ++n) {
         if (platform::keyNewlyPressed(platform::VK_F1 + static_cast<int>(n) - 1) &&
             shell.currentTune != n) {
@@ -118,7 +120,7 @@ void pollTuneKeys() {
 }
 
 void runIntroLoop() {
-    ShellState& shell = shellState();
+    content::ShellState& shell = content::shellState();
     while (!platform::keyNewlyPressed(platform::VK_ESCAPE) && !leftButtonPressed()) {
         double t0 = platform::now();
         pollTuneKeys();
@@ -130,8 +132,8 @@ void runIntroLoop() {
         present();
         gfx::ClearIntroFrame();
         platform::sleepMs(1);
-        shell.introFrameStep = (platform::now() - t0) * 250;
-        shell.introPhase += (platform::now() - t0) * 50;
+        shell.introFrameStep = (platform::now() - t0) * content::INTRO_STEP_RATE;
+        shell.introPhase += (platform::now() - t0) * content::INTRO_CLOCK_RATE;
     }
 }
 
@@ -174,7 +176,7 @@ void reportSoundLosses() {
 }  // namespace
 
 void prepareProgram() {
-    resetShellState();
+    content::resetShellState();
     prepareContent();
     prepareTables();
 }
@@ -188,7 +190,8 @@ void enterReader() {
 }
 
 bool readerContinues() {
-    return !platform::keyNewlyPressed(platform::VK_ESCAPE) && shellState().quitRequested == 0;
+    return !platform::keyNewlyPressed(platform::VK_ESCAPE) &&
+           content::shellState().quitRequested == 0;
 }
 
 void runReaderFrame() {
@@ -203,7 +206,7 @@ void runReaderFrame() {
     reader::sampleMouse();
     reader::scrollByPageKeys();
     pacing.sleepMs(1);
-    shellState().readerPhase += (pacing.now() - t0) * 250;
+    content::shellState().readerPhase += (pacing.now() - t0) * content::READER_CLOCK_RATE;
 }
 
 int runProgram(bool windowed) {

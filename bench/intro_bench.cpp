@@ -4,9 +4,9 @@
 // the copies' time.
 #include <benchmark/benchmark.h>
 
-#include "app/content_store.h"
-#include "app/shell_state.h"
 #include "bench/frame_copy.h"
+#include "content/content_store.h"
+#include "content/shell_state.h"
 #include "gfx/embedded_images.h"
 #include "gfx/frame.h"
 #include "gfx/intro_effects.h"
@@ -26,9 +26,9 @@ void prepareIntro() {
     static bool prepared = false;
     if (prepared) return;
     prepared = true;
-    app::allocateContentStore();
-    app::fillContentStore();
-    app::buildIssueTexts();
+    content::allocateContentStore();
+    content::fillContentStore();
+    content::buildIssueTexts();
     gfx::PrepareScrollerFont();
     gfx::InitStars();
     gfx::setIntroClock(introSeconds);
@@ -39,7 +39,7 @@ void prepareIntro() {
 // One pass of the intro loop, the frame's presentation replaced by the baseline copy.
 void BM_IntroFrame(benchmark::State& state) {
     prepareIntro();
-    app::ShellState& shell = app::shellState();
+    content::ShellState& shell = content::shellState();
     bench::FrameCopy copy;
     double frameTime = 0;
     for (auto _ : state) {
@@ -57,8 +57,8 @@ void BM_IntroFrame(benchmark::State& state) {
         benchmark::ClobberMemory();
         frameTime += t1 - t0 + bench::cpuSeconds() - t2;
         seconds += 1 / FRAMES_PER_SECOND;
-        shell.introFrameStep = 250 / FRAMES_PER_SECOND;
-        shell.introPhase += 50 / FRAMES_PER_SECOND;
+        shell.introFrameStep = content::INTRO_STEP_RATE / FRAMES_PER_SECOND;
+        shell.introPhase += content::INTRO_CLOCK_RATE / FRAMES_PER_SECOND;
     }
     state.counters["x_copy"] = frameTime / copy.seconds;
 }

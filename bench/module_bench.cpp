@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "assets/songs/embedded_songs.h"
-#include "module/memory_file.h"
 #include "module/mixer.h"
 #include "module/output.h"
 #include "module/song_control.h"
+#include "module/xm_loader.h"
 #include "platform/wave_output.h"
 #include "tests/module/fixture_songs.h"
 

@@ -7,19 +7,18 @@
 #include "app/program_flow.h"
 #include "bench/frame_copy.h"
 #include "display/display_window.h"
-#include "gfx/embedded_images.h"
 #include "gfx/frame.h"
 #include "module/output.h"
 #include "platform/video.h"
 #include "platform/wave_output.h"
 #include "reader/composition.h"
+#include "reader/menus.h"
 #include "reader/page_text.h"
 #include "reader/scrolling.h"
 
 namespace {
 
 constexpr int LONGEST_PAGE = 4;
-constexpr int HELP_BUTTON = 5;
 
 // Frames go nowhere, but the clock moves on by a 60th of a second with each, as on a screen, so
 // the animated colours change every frame; and each frame is followed by the baseline copy.
@@ -71,7 +70,7 @@ void BM_ReaderFrame(benchmark::State& state) {
     app::runReaderFrame();  // samples the pointer
     againstCopies(state, [] {
         reader::setPixelOffset(6);
-        gfx::buttonTable().glow[HELP_BUTTON] = 100;
+        reader::setButtonGlow(reader::HELP_BUTTON, 100);
         app::runReaderFrame();
     });
 }

@@ -18,7 +18,6 @@ struct DisplaySettings {
     int32_t windowed = 1;
     uint8_t borderless = 0;
     uint8_t allowClose = 1;
-    int32_t flipWait = 1;
     int32_t wheelStep = 1;
 };
 
@@ -82,7 +81,7 @@ int UpdateDisplay(const uint32_t* pixels) {
         if (settings.windowed)
             PaintWindow();
         else
-            platform::videoPresent(settings.flipWait != 0);
+            platform::videoPresent(true);  // full screen waits for the display's refresh
         platform::sleepMs(0);
     }
     if (settings.windowed) platform::sleepMs(1);
@@ -148,14 +147,11 @@ int32_t TakeLeftButtonEvents() {
 }
 int32_t GetRightButton() { return state.rightButton; }
 int32_t GetWheel() { return state.wheel; }
-platform::WindowHandle GetWindow() { return platform::videoWindow(); }
 int32_t IsWindowed() { return settings.windowed; }
 
 void SetWheel(int32_t step, int32_t counter) {
     settings.wheelStep = step;
     state.wheel = counter;
 }
-
-void SetFlipWait(int32_t flag) { settings.flipWait = flag; }
 
 }  // namespace display

@@ -49,13 +49,9 @@ constexpr int32_t LEFT_RELEASED = 2;
 int32_t TakeLeftButtonEvents();
 int32_t GetRightButton();
 int32_t GetWheel();
-platform::WindowHandle GetWindow();
 int32_t IsWindowed();
 
 // Sets the amount per wheel message and the wheel counter itself.
 void SetWheel(int32_t step, int32_t counter);
-
-// Full screen: 1 waits for the display's refresh when presenting, 0 does not.
-void SetFlipWait(int32_t flag);
 
 }  // namespace display

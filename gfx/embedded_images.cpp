@@ -25,7 +25,7 @@ uint32_t paletteWord(const uint8_t* rgb) {
 
 }  // namespace
 
-ButtonTable& buttonTable() {
+const ButtonTable& buttonTable() {
     return state.buttons;
 }
 const ScrollerFont& scrollerFont() {
@@ -88,8 +88,6 @@ void LoadButtonTable() {
         t.y[0][i] = v[1];
         t.w[0][i] = v[2];
         t.h[0][i] = v[3];
-        t.state[i] = v[4];
-        t.glow[i] = v[5];
     }
     for (int i = 1; i <= BUTTON_COUNT; ++i, v += 4) {
         t.x[1][i] = v[0];

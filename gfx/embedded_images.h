@@ -12,15 +12,13 @@ namespace gfx {
 constexpr int SCROLLER_WIDTH = 1888;
 constexpr int SCROLLER_HEIGHT = 32;
 
-// The reader's buttons, indexed 1..10 (index 0 unused); rectangles per skin, [0] "Grunge" and
-// [1] "Carbon"; state 1 marks the selected button of a group, glow (0..125) is the hover light.
+// The reader's buttons' rectangles, indexed 1..10 (index 0 unused), per skin: [0] "Grunge" and
+// [1] "Carbon". Their states and glows belong to the reader's menus.
 struct ButtonTable {
     int x[2][BUTTON_COUNT + 1]{};
     int y[2][BUTTON_COUNT + 1]{};
     int w[2][BUTTON_COUNT + 1]{};
     int h[2][BUTTON_COUNT + 1]{};
-    int state[BUTTON_COUNT + 1]{};
-    int glow[BUTTON_COUNT + 1]{};
 };
 
 // The scroller font widened: one index per pixel (1888 x 32, row-major) and 256 palette words.
@@ -33,7 +31,7 @@ struct ScrollerFont {
     uint32_t rowColumns[SCROLLER_HEIGHT][SCROLLER_WIDTH / 32 + 1]{};
 };
 
-ButtonTable& buttonTable();
+const ButtonTable& buttonTable();
 const ScrollerFont& scrollerFont();
 
 // A pixel of the font is set when its palette colour is not black, whatever its index.
@@ -58,7 +56,7 @@ void ConvertSkinImages(int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx,
 // become transparent.
 void BuildPointerImages();
 
-// Loads the ten buttons' rectangles per skin, states and glow levels.
+// Loads the ten buttons' rectangles per skin.
 void LoadButtonTable();
 
 // Widens the scroller font's index bytes and palette for the intro's text layer, and gathers its

@@ -1,5 +1,5 @@
 // Constant tables of the embedded pictures: the pointer's codes and colour schemes and the reader
-// buttons' initial values. Header-only so that the build's artwork generator draws the buttons of
+// buttons' rectangles and starting states. Header-only so that the build's artwork generator draws the buttons of
 // the skins at exactly the rectangles the reader tests.
 #pragma once
 #include <cstdint>
@@ -66,5 +66,9 @@ constexpr ButtonRect initialButtonRect(int skin, int i) {
     const int* v = skin == 1 ? &BUTTON_VALUES[(i - 1) * 6] : &BUTTON_VALUES[60 + (i - 1) * 4];
     return {v[0], v[1], v[2], v[3]};
 }
+
+// Button i's (1..10) state and glow when the reader starts.
+constexpr int initialButtonState(int i) { return BUTTON_VALUES[(i - 1) * 6 + 4]; }
+constexpr int initialButtonGlow(int i) { return BUTTON_VALUES[(i - 1) * 6 + 5]; }
 
 }  // namespace gfx

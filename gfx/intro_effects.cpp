@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/shell_state.h"
+#include "content/shell_state.h"
 #include "display/display_window.h"
 #include "gfx/frame.h"
 #include "platform/clock.h"
@@ -121,7 +121,7 @@ void ClearIntroFrame() {
 void DrawRasterBars() {
     // Later bars cover earlier ones, so each row is filled once, with the last bar's level there.
     BarRows rows;
-    const double phase = app::shellState().introPhase;
+    const double phase = content::shellState().introPhase;
     for (int32_t i = 1; i <= BAR_PAIRS; ++i) {
         // Degree-like phase units, with pi taken as 3.14.
         double s = std::sin((4 * i + phase) * 3.14 / 90);
@@ -138,7 +138,7 @@ void DrawRasterBar(int32_t step, int32_t top) {
 }
 
 void DrawStars() {
-    const double frameStep = app::shellState().introFrameStep;
+    const double frameStep = content::shellState().introFrameStep;
     const double speed[3] = {LAYER_SPEED[0] * frameStep, LAYER_SPEED[1] * frameStep,
                              LAYER_SPEED[2] * frameStep};
     for (int n = 0; n < STAR_COUNT; ++n) {

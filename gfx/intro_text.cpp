@@ -8,8 +8,8 @@
 #include <cassert>
 #include <cmath>
 
-#include "app/content_store.h"
-#include "app/shell_state.h"
+#include "content/content_store.h"
+#include "content/shell_state.h"
 #include "gfx/embedded_images.h"
 #include "gfx/frame.h"
 #include "gfx/intro_effects.h"
@@ -165,13 +165,13 @@ void setScrollPauseUntil(double clockReading) {
 }
 
 void UpdateWaveTables() {
-    const double t = app::shellState().introPhase;
+    const double t = content::shellState().introPhase;
     fillWaveColumns(t);
     fillGradientRows(t);
 }
 
 void DrawTitleLines() {
-    const app::IssueTexts& texts = app::issueTexts();
+    const content::IssueTexts& texts = content::issueTexts();
     for (int n = 1; n <= TITLE_LINES; ++n) DrawTitleLine(texts.introInfoLines[n], 33 * n + 60);
 }
 
@@ -212,9 +212,9 @@ void DrawTitleGlyph(int32_t g, int32_t x, int32_t y) {
 
 void DrawScroller() {
     ScrollerState& s = state.scroller;
-    const std::string& text = app::issueTexts().introScroller;
+    const std::string& text = content::issueTexts().introScroller;
     const double now = introClock();
-    const double step = std::min(app::shellState().introFrameStep, MAX_SCROLL_STEP);
+    const double step = std::min(content::shellState().introFrameStep, MAX_SCROLL_STEP);
     if (now > s.ScrollPauseUntil) s.ScrollOffset -= step;
     if (s.ScrollOffset < -GLYPH) {
         ++s.ScrollIndex;

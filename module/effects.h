@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "module/playback.h"
+#include "module/channel.h"
 
 // Period, volume and panning of a channel before its row was processed (for note delay).
 struct XmRowSnapshot {

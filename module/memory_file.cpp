@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "module/xm_loader.h"
-
 namespace {
 
 struct StreamCallbacks {
@@ -94,13 +92,4 @@ int32_t XmStreamSeek(ModuleStream* stream, int32_t offset, int origin) {
 
 int32_t XmStreamTell(ModuleStream* stream) {
     return stream ? state.callbacks.tell(stream->handle) : 0;
-}
-
-XmSong* XmLoadSongFromMemory(const uint8_t* address, int32_t length) {
-    XmUseMemoryModule(address, length);
-    ModuleStream* stream = XmOpenStream();
-    if (!stream) return nullptr;
-    XmSong* song = XmLoadSong(stream);
-    XmCloseStream(stream);
-    return song;
 }

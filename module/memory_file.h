@@ -4,8 +4,6 @@
 #pragma once
 #include <cstdint>
 
-struct XmSong;
-
 using XmOpenCallback = void* (*)(const char* name);
 using XmCloseCallback = void (*)(void* handle);
 using XmReadCallback = int32_t (*)(void* destination, int32_t count, void* handle);
@@ -43,7 +41,3 @@ int32_t XmStreamRead(ModuleStream* stream, void* destination, int32_t count);
 // origin 0 start, 1 current, 2 end; the position stays within 0..size. Returns the new position.
 int32_t XmStreamSeek(ModuleStream* stream, int32_t offset, int origin);
 int32_t XmStreamTell(ModuleStream* stream);
-
-// Serves (address, length) through the memory callbacks and loads it: the song, or null when the
-// data is not a loadable module. The stream is closed again before returning.
-XmSong* XmLoadSongFromMemory(const uint8_t* address, int32_t length);

@@ -12,8 +12,9 @@
 
 namespace {
 
-// Stand-in for a zero step when estimating the frames to a boundary.
-constexpr uint64_t ZERO_STEP_ESTIMATE = 24932236;
+// Stand-in for a zero step when estimating the frames to a boundary: the 32.32 step of a voice
+// at 256 Hz, 2^40 / 44100 rounded down (24932236).
+constexpr uint64_t ZERO_STEP_ESTIMATE = (uint64_t{1} << 40) / XM_OUTPUT_RATE;
 constexpr uint64_t FAR_DISTANCE = uint64_t{1} << 56;  // 2^24 samples
 
 float fraction(uint64_t position) {
@@ -28,7 +29,7 @@ float interpolate(const int16_t* data, uint64_t position) {
 
 // Distance from the voice's position to its loop boundary (or the end of a sample without loop).
 uint64_t distanceToBoundary(const MixVoice& v, const XmSample& s) {
-    if (v.direction == 1) {
+    if (v.direction == XM_FORWARD) {
         uint64_t end = s.loopStart + s.loopLength;
         if ((v.position >> 32) > end) end = s.length;
         end <<= 32;
@@ -425,7 +426,7 @@ bool mixShortPingPong(MixVoice& v, const XmSample& s, float* out, int frames) {
     const uint64_t start = uint64_t{s.loopStart} << 32;
     const uint64_t length = uint64_t{s.loopLength} << 32;
     if (v.step == 0 || length > MAX_FRAMES_PER_TURN * v.step) return false;
-    const bool backward = v.direction == 2;
+    const bool backward = v.direction == XM_BACKWARD;
     if (v.position < start || v.position - start >= length || (backward && v.position == start))
         return false;
     const uint64_t period = 2 * length;
@@ -447,7 +448,7 @@ bool mixShortPingPong(MixVoice& v, const XmSample& s, float* out, int frames) {
         if (phase == period - 1) phase = 0;
     }
     v.position = positionAt(phase);
-    v.direction = phase < length ? 1 : 2;
+    v.direction = phase < length ? XM_FORWARD : XM_BACKWARD;
     return true;
 }
 
@@ -459,7 +460,7 @@ bool skipForwardLoop(MixVoice& v, const XmSample& s, int frames) {
     const uint64_t start = uint64_t{s.loopStart} << 32;
     const uint64_t length = uint64_t{s.loopLength} << 32;
     // Loops of 2^24 samples or more are left to the passes, which treat such distances as far.
-    if (s.loopType != XM_LOOP_FORWARD || v.direction != 1 || length == 0 ||
+    if (s.loopType != XM_LOOP_FORWARD || v.direction != XM_FORWARD || length == 0 ||
         length >= FAR_DISTANCE || v.position < start || v.position - start >= length)
         return false;
     const uint64_t travelled = v.position - start + v.step * static_cast<uint64_t>(frames);
@@ -503,7 +504,7 @@ void mixVoice(MixVoice& v, float* destination, int frames) {
 
         float* out = destination + 2 * done;
         if (!ramp && mixShortPingPong(v, s, out, frames - done)) return;
-        const bool backward = v.direction == 2;
+        const bool backward = v.direction == XM_BACKWARD;
         const int16_t* data = s.data.data();
         if (!ramp && v.leftTarget == 0 && v.rightTarget == 0) {
             // Silent: adding its zeros would leave every sum as it is, so only the position moves
@@ -606,7 +607,7 @@ void XmReflectPingPong(uint64_t& position, int32_t& direction, uint32_t loopStar
     const uint64_t period = 2 * length;
     const auto signedPosition = static_cast<int64_t>(position);
     uint64_t phase = 0;
-    if (direction == 1) {
+    if (direction == XM_FORWARD) {
         if (signedPosition < static_cast<int64_t>(end)) return;
         // At the end itself the phase is `length`: the first fraction after turning back.
         phase = (position - end) % period;
@@ -620,12 +621,12 @@ void XmReflectPingPong(uint64_t& position, int32_t& direction, uint32_t loopStar
     }
     if (phase < length) {
         position = start + phase;
-        direction = 1;
+        direction = XM_FORWARD;
     } else {
         position = start + (period - 1 - phase);
         // The start lies inside the loop: a voice landing exactly on it turns there (one fraction
         // further would leave the loop) and goes on forward.
-        direction = phase == period - 1 ? 1 : 2;
+        direction = phase == period - 1 ? XM_FORWARD : XM_BACKWARD;
     }
 }
 

@@ -42,8 +42,8 @@ void XmMixBlock(MixRing& ring);
 void XmMixVoices(MixVoice* voices, int count, float* destination, int frames);
 
 // Where a voice in a ping-pong loop of `loopLength` values (1 to 2^31 - 1) from `loopStart` lands
-// after moving to or past the turn it moves towards: position (32.32 samples) and direction (1
-// forward, 2 backward), reflected about each end as often as the distance takes it, in constant
+// after moving to or past the turn it moves towards: position (32.32 samples) and direction
+// (XM_FORWARD or XM_BACKWARD), reflected about each end as often as the distance takes it, in constant
 // time. A voice short of that turn is left as it is.
 void XmReflectPingPong(uint64_t& position, int32_t& direction, uint32_t loopStart,
                        uint32_t loopLength);

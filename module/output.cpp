@@ -1,8 +1,8 @@
 // The module player's output: the wave device, the ring's buffers, the published position history
 // and the output thread, all in one record. XmStartPlayback, XmStopPlayback and XmAudiblePosition
 // run on the main thread; XmOutputThread (or XmPollOutput's caller, offline) mixes. No locks: the
-// main thread builds everything before the thread starts and releases it only after the thread
-// has set `threadFinished`; while it runs, only the audible block and the published records cross.
+// main thread builds everything before the thread starts and releases it only after joining the
+// thread; while it runs, only the audible block and the published records cross.
 #include "module/output.h"
 
 #include <array>
@@ -23,7 +23,6 @@ constexpr platform::WaveFormat OUTPUT_FORMAT{
 // short queue lets it: twice its default, for a machine too busy to wake the layer in time.
 constexpr uint32_t LAYER_LEAD_MS = 200;
 constexpr int POLL_MS = 5;
-constexpr int STOP_POLL_MS = 10;
 
 struct Output {
     MixRing ring;  // playing song, mix and output buffers, next block, the mixer's own history
@@ -42,7 +41,6 @@ struct Output {
     std::array<std::atomic<uint16_t>, XM_RING_BLOCKS> heard{};
     std::atomic<int> audibleBlock{0};
     std::atomic<bool> stopRequest{false};
-    std::atomic<bool> mixing{false};
     std::atomic<bool> threadFinished{true};
 };
 Output output;
@@ -73,13 +71,11 @@ void releasePlayback() {
 }
 
 void mixNextBlock() {
-    output.mixing.store(true);
     const int block = output.ring.nextBlock;
     XmMixBlock(output.ring);
     ++output.mixedBlocks;
     output.audibleBlock.store((output.audibleBlock.load() + 1) % XM_RING_BLOCKS);
     publish(block);
-    output.mixing.store(false);
 }
 
 // Reads the device position and re-mixes every block it has finished playing. When the device
@@ -153,12 +149,9 @@ bool XmStartPlayback(XmSong* song) {
 
 bool XmStopPlayback(XmSong* song) {
     if (!song) return false;
+    // The thread ends within one poll; joining it also waits out a block it is mixing.
     output.stopRequest.store(true);
-    while (output.mixing.load()) platform::sleepMs(1);
-    if (output.thread.joinable()) {
-        while (!output.threadFinished.load()) platform::sleepMs(STOP_POLL_MS);
-        output.thread.join();
-    }
+    if (output.thread.joinable()) output.thread.join();
     if (output.device) {
         platform::waveOutReset(output.device);
         platform::waveOutUnprepareHeader(output.device, &output.header);

@@ -4,7 +4,6 @@
 #include "module/song_control.h"
 
 #include "assets/songs/embedded_songs.h"
-#include "module/memory_file.h"
 #include "module/output.h"
 #include "module/xm_loader.h"
 

@@ -387,20 +387,6 @@ void releaseSong(XmSong* song) {
 
 }  // namespace
 
-XmInstrument* XmEmptyInstrument() {
-    static XmInstrument empty = [] {
-        XmInstrument ins;
-        for (XmSample*& s : ins.samples) s = XmEmptySample();
-        return ins;
-    }();
-    return &empty;
-}
-
-XmSample* XmEmptySample() {
-    static XmSample empty;
-    return &empty;
-}
-
 XmSong* XmLoadSong(ModuleStream* stream) {
     if (!stream) return nullptr;
     Reader r{stream};
@@ -416,4 +402,13 @@ bool XmFreeSong(XmSong* song) {
     if (!song) return false;
     releaseSong(song);
     return true;
+}
+
+XmSong* XmLoadSongFromMemory(const uint8_t* address, int32_t length) {
+    XmUseMemoryModule(address, length);
+    ModuleStream* stream = XmOpenStream();
+    if (!stream) return nullptr;
+    XmSong* song = XmLoadSong(stream);
+    XmCloseStream(stream);
+    return song;
 }

@@ -60,9 +60,6 @@ void videoPresent(bool waitForRefresh);
 // Removes every pending event and dispatches it to the window procedure as a message.
 void videoPumpMessages();
 
-// The open window, or null.
-WindowHandle videoWindow();
-
 // Releases the surface and the window; safe to call in any state.
 void videoClose();
 

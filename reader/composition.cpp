@@ -1,5 +1,5 @@
 // Screen composition: the ticker's state, the frame pacing the wipes (and the reader loop) present
-// through, the skin keys and the page wipes. Main thread only.
+// through, the skin keys, and the page wipes around the opening of a page. Main thread only.
 #include "reader/composition.h"
 
 #include <emmintrin.h>
@@ -7,26 +7,28 @@
 #include <cmath>
 #include <string>
 
-#include "app/content_store.h"
-#include "app/shell_state.h"
+#include "content/content_store.h"
+#include "content/shell_state.h"
 #include "display/display_window.h"
 #include "gfx/frame.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "reader/font_tables.h"
 #include "reader/menus.h"
 #include "reader/note_bars.h"
+#include "reader/page_position.h"
 #include "reader/page_text.h"
-#include "reader/scrolling.h"
+#include "reader/skin_geometry.h"
 
 namespace reader {
 namespace {
 
 constexpr int TICKER_CHARACTERS = 58;
 constexpr int TICKER_LEFT = 146, TICKER_RIGHT = 649, TICKER_TOP = 40, TICKER_BOTTOM = 145;
-constexpr int CELL_WIDTH = 9;
+constexpr int TICKER_FACE = 2, TICKER_COLOUR = 2;
 
 // Wipe geometry: stripes from x 20 (even offsets) and x 767 (odd) over rows 192 down to the
-// window's last row, 10 offsets further each frame.
+// window's last row (the skin's wipeRows below), 10 offsets further each frame.
 constexpr int WIPE_LEFT = 20;
 constexpr int WIPE_RIGHT = 767;
 constexpr int WIPE_TOP = 192;
@@ -62,7 +64,7 @@ void wipeFrame(int k) {
     const FramePacing& pacing = composition.pacing;
     const double t0 = pacing.now();
     redrawPageLayers();
-    const int h = gfx::activeSkin() == 1 ? 377 : 378;
+    const int h = skinGeometry().wipeRows;
     uint32_t* frame = gfx::framePixels();
     const int last = k & ~1;
     for (int y = WIPE_TOP; y <= WIPE_TOP + h; ++y) {
@@ -72,7 +74,7 @@ void wipeFrame(int k) {
     }
     pacing.present(frame);
     pacing.sleepMs(1);
-    app::shellState().readerPhase += (pacing.now() - t0) * 250;
+    content::shellState().readerPhase += (pacing.now() - t0) * content::READER_CLOCK_RATE;
 }
 
 }  // namespace
@@ -88,22 +90,22 @@ void resetComposition() {
 
 void handleSkinKeys() {
     if (platform::keyNewlyPressed(platform::VK_F1)) gfx::setActiveSkin(1);
-    if (platform::keyNewlyPressed(platform::VK_F1 + 1)) gfx::setActiveSkin(2);
+    if (platform::keyNewlyPressed(platform::VK_F2)) gfx::setActiveSkin(2);
 }
 
 void drawTicker() {
     CompositionState& c = composition;
-    const std::string& text = app::issueTexts().infoTicker[c.tickerSong];
+    const std::string& text = content::issueTexts().infoTicker[c.tickerSong];
     const size_t from = static_cast<size_t>(c.tickerPos - 1);
     const std::string piece = from < text.size() ? text.substr(from, TICKER_CHARACTERS) : "";
-    const int y = gfx::activeSkin() == 1 ? 123 : 124;
-    drawString(piece, TICKER_LEFT - static_cast<int>(std::floor(c.tickerShift)), y, TICKER_LEFT,
-               TICKER_RIGHT, TICKER_TOP, TICKER_BOTTOM, 2, 2);
+    drawString(piece, TICKER_LEFT - static_cast<int>(std::floor(c.tickerShift)),
+               skinGeometry().tickerY, TICKER_LEFT, TICKER_RIGHT, TICKER_TOP, TICKER_BOTTOM,
+               TICKER_FACE, TICKER_COLOUR);
     c.tickerShift += 1;
-    if (c.tickerShift > CELL_WIDTH) {
+    if (c.tickerShift > GLYPH_WIDTH) {
         c.tickerPos += 1;
         if (c.tickerPos > static_cast<int>(text.size())) c.tickerPos = 1;
-        c.tickerShift -= CELL_WIDTH;
+        c.tickerShift -= GLYPH_WIDTH;
     }
 }
 
@@ -132,6 +134,12 @@ void closePageWipe() {
 
 void openPageWipe() {
     for (int k = WIPE_END; k > 0; k -= WIPE_STEP) wipeFrame(k);
+}
+
+void openPage(int page) {
+    closePageWipe();
+    decodePage(page);
+    openPageWipe();
 }
 
 }  // namespace reader

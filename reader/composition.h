@@ -42,4 +42,7 @@ void redrawPageLayers();
 void closePageWipe();
 void openPageWipe();
 
+// The closing wipe, the decode of page (1..20) and the opening wipe that uncovers it.
+void openPage(int page);
+
 }  // namespace reader

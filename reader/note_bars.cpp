@@ -2,6 +2,7 @@
 // pattern cells of the row being heard, so the bars follow the score, not the sound.
 // Main thread only.
 #include "reader/note_bars.h"
+#include "reader/skin_geometry.h"
 
 #include <cmath>
 
@@ -64,8 +65,8 @@ void feedNoteBars() {
 }
 
 void drawNoteBars() {
-    const int skin = gfx::activeSkin() == 1 ? 0 : 1;
-    const int dy = skin == 0 ? 0 : 2;
+    const int skin = skinIndex();
+    const int dy = skinGeometry().barDrop;
     uint32_t* frame = gfx::framePixels();
     for (int i = 0; i < BAR_COUNT; ++i) {
         double& level = bars.levels[i];

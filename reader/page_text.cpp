@@ -11,30 +11,30 @@
 #include <cmath>
 #include <string>
 
-#include "app/content_store.h"
-#include "app/shell_state.h"
+#include "content/content_store.h"
+#include "content/shell_state.h"
 #include "gfx/frame.h"
 #include "reader/font_tables.h"
-#include "reader/scrolling.h"
+#include "reader/page_position.h"
+#include "reader/skin_geometry.h"
 
 namespace reader {
 namespace {
 
 constexpr int DECODED_ROWS = 5000;  // rows 0..4999; row 5000 is never decoded
-constexpr int CELL_WIDTH = 9;
-constexpr int CELL_HEIGHT = 12;
+constexpr int CELL_WIDTH = GLYPH_WIDTH;
+constexpr int CELL_HEIGHT = GLYPH_HEIGHT;
 constexpr int FIRST_DRAWN_CODE = 33;  // the space and the control codes are never drawn opaque
+constexpr int FIRST_CLIPPED_CODE = 32;  // the space: transparent drawing takes codes from here
 constexpr int LAST_CODE = 255;
 constexpr int COLOUR_COUNT = 31;
 constexpr int RULE_STYLES = 8;
-constexpr int ANIMATED_RULE = 8;
 
 // Text window: visible row i starts at y = pixelOffset + 175 + 12 i, column c at x = 23 + 9 c.
 constexpr int WINDOW_TOP_Y = 175;
 constexpr int WINDOW_LEFT_X = 23;
 constexpr int TEXT_CLIP_TOP = 193;
-constexpr int TEXT_CLIP_BOTTOM = 569;
-constexpr int TEXT_CLIP_BOTTOM_SECOND_SKIN = 570;
+constexpr int TEXT_CLIP_BOTTOM = 569;  // the opaque rows' limit under both skins
 constexpr int RULES_BELOW_Y = 192;  // a rule's middle row must lie strictly between these
 constexpr int RULES_ABOVE_Y = 569;
 constexpr int RULE_X = 20;
@@ -61,7 +61,7 @@ constexpr std::array<uint8_t, 256> colourLookup() {
     std::array<uint8_t, 256> table{};
     table.fill(1);
     for (int n = 1; n <= COLOUR_COUNT; ++n)
-        table[static_cast<uint8_t>(app::COLOUR_ALPHABET[n - 1])] = static_cast<uint8_t>(n);
+        table[static_cast<uint8_t>(content::COLOUR_ALPHABET[n - 1])] = static_cast<uint8_t>(n);
     return table;
 }
 constexpr std::array<uint8_t, 256> COLOUR_OF = colourLookup();
@@ -86,7 +86,7 @@ int ruleStyleOf(const std::string& text) {
 }
 
 bool isEndMarker(const std::string& text) {
-    return text.compare(0, sizeof(app::END_MARKER) - 1, app::END_MARKER) == 0;
+    return text.compare(0, sizeof(content::END_MARKER) - 1, content::END_MARKER) == 0;
 }
 
 void clearRow(PageGrid& grid, int row) {
@@ -180,10 +180,6 @@ void knowFlowingColours(double phase, int64_t start, int count) {
     f.known = count;
 }
 
-int textClipBottom() {
-    return gfx::activeSkin() == 2 ? TEXT_CLIP_BOTTOM_SECOND_SKIN : TEXT_CLIP_BOTTOM;
-}
-
 int rowTop(int visibleRow) {
     return pixelOffset() + WINDOW_TOP_Y + CELL_HEIGHT * visibleRow;
 }
@@ -203,8 +199,8 @@ int lineCount() {
 }
 
 void decodePage(int page) {
-    if (page < 1 || page >= app::CONTENT_PAGES) return;
-    const app::ContentStore& store = app::contentStore();
+    if (page < 1 || page >= content::CONTENT_PAGES) return;
+    const content::ContentStore& store = content::contentStore();
     PageGrid& grid = state.grid;
     grid.lineCount = NO_END_MARKER_LINES;
     for (int r = 0; r < DECODED_ROWS; ++r) {
@@ -245,7 +241,7 @@ void drawGlyphOpaque(int code, int x, int y, int face, int colour) {
 
 void drawGlyphClipped(int code, int x, int y, int clipLeft, int clipRight, int clipTop,
                       int clipBottom, int face, int colour) {
-    if (code < 32 || !drawable(code, face, colour)) return;
+    if (code < FIRST_CLIPPED_CODE || !drawable(code, face, colour)) return;
     // The clip rectangle is cut to the frame, so no caller's rectangle can reach past it; the
     // cell's rows and columns inside it are worked out once, not tested per pixel.
     const GlyphInk& ink = glyphInk(code, face);
@@ -287,7 +283,7 @@ void drawRule(int y, int x, int length, int style) {
     const uint32_t* dark = nullptr;
     if (style == ANIMATED_RULE) {
         // Colours count from x, also for a rule that starts left of the frame.
-        knowFlowingColours(app::shellState().readerPhase, int64_t{first} - x, last - first + 1);
+        knowFlowingColours(content::shellState().readerPhase, int64_t{first} - x, last - first + 1);
         bright = state.flowing.bright;
         dark = state.flowing.dark;
     }
@@ -319,10 +315,12 @@ bool lineShownWhole(int line, int topLine) {
     const int row = line - topLine;
     if (row < 0 || row >= VISIBLE_ROWS || line < 0 || line >= grid.lineCount) return false;
     const int y = rowTop(row);
-    const int clipBottom = textClipBottom();
+    const int clipBottom = skinGeometry().textClipBottom;
     for (int c = 0; c < GRID_COLUMNS; ++c) {
         const int code = grid.glyphs[line][c];
-        if (code < 32 || !drawable(code, grid.faces[line][c], grid.colours[line][c])) continue;
+        if (code < FIRST_CLIPPED_CODE ||
+            !drawable(code, grid.faces[line][c], grid.colours[line][c]))
+            continue;
         const GlyphInk& ink = glyphInk(code, grid.faces[line][c]);
         if (ink.first <= ink.last && (y + ink.first < TEXT_CLIP_TOP || y + ink.last > clipBottom))
             return false;
@@ -332,7 +330,7 @@ bool lineShownWhole(int line, int topLine) {
 
 void drawPageText(int topLine) {
     const PageGrid& grid = state.grid;
-    const int clipBottom = textClipBottom();
+    const int clipBottom = skinGeometry().textClipBottom;
     for (int i = 0; i < VISIBLE_ROWS; ++i) {
         int line = topLine + i;
         if (line < 0 || line >= grid.lineCount) continue;

@@ -1,6 +1,6 @@
 // The page on show, decoded into cells, and the drawing of glyphs, strings, rules and the page's
 // visible lines into the frame. The page grid is this topic's state; the font and shade tables
-// come from font_tables.h, the scroll position from scrolling.h. Main thread only.
+// come from font_tables.h, the scroll position from page_position.h. Main thread only.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -55,6 +55,8 @@ struct RuleColours {
     uint32_t bright, dark;
 };
 RuleColours ruleColours(int style);
+
+constexpr int ANIMATED_RULE = 8;
 
 // A rule three pixels high centred on row y: styles 1..7 fill length pixels from x in their bright
 // (middle) and dark (outer) colours; style 8 fills length + 1 pixels with colours flowing with the

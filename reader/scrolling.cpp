@@ -9,8 +9,10 @@
 #include "display/display_window.h"
 #include "gfx/frame.h"
 #include "platform/keys.h"
-#include "reader/menus.h"
+#include "reader/mouse.h"
+#include "reader/page_position.h"
 #include "reader/page_text.h"
+#include "reader/skin_geometry.h"
 
 namespace reader {
 namespace {
@@ -31,8 +33,6 @@ constexpr int TRACK_BOTTOM = 561;
 constexpr double TRACK_TRAVEL = 352.0;
 
 struct ScrollState {
-    int topLine = 0;
-    int pixelOffset = 0;
     int dragActive = 0;
     int thumbGlow = 0;
     double wheelPrevious = 0;
@@ -42,73 +42,65 @@ ScrollState scroll;
 
 int maxTop() { return lineCount() - VISIBLE_ROWS; }
 
-// The skin's scroll bar: thumb columns, and the horizontal shift of the hot zone.
-struct ThumbPlace {
-    int x, w;
-    int red, green, blue;      // the glow box's colour
-    int baseRed, baseGreen, baseBlue;
-    int zoneShift;
-};
-constexpr ThumbPlace THUMB_FIRST_SKIN = {779, 8, 100, 125, 200, 100, 150, 250, 0};
-constexpr ThumbPlace THUMB_SECOND_SKIN = {783, 9, 100, 150, 250, 50, 150, 250, 5};
-
-const ThumbPlace& thumbPlace() {
-    return gfx::activeSkin() == 1 ? THUMB_FIRST_SKIN : THUMB_SECOND_SKIN;
-}
+const ThumbPlace& thumbPlace() { return skinGeometry().thumb; }
 
 }  // namespace
 
-int topLine() { return scroll.topLine; }
-int pixelOffset() { return scroll.pixelOffset; }
-void setTopLine(int line) { scroll.topLine = line; }
-void setPixelOffset(int offset) { scroll.pixelOffset = offset; }
 int dragActive() { return scroll.dragActive; }
 
-void resetScrollState() { scroll = ScrollState{}; }
+void resetScrollState() {
+    scroll = ScrollState{};
+    setTopLine(0);
+    setPixelOffset(0);
+}
 
 void scrollByKeysAndWheel() {
     ScrollState& s = scroll;
-    if (platform::keyHeld(platform::VK_DOWN) && s.topLine < maxTop()) {
-        s.pixelOffset -= KEY_STEP;
-        if (s.pixelOffset <= 0) {
-            s.topLine = std::min(s.topLine + 1, maxTop());
-            s.pixelOffset += 12;
+    int top = topLine(), offset = pixelOffset();
+    if (platform::keyHeld(platform::VK_DOWN) && top < maxTop()) {
+        offset -= KEY_STEP;
+        if (offset <= 0) {
+            top = std::min(top + 1, maxTop());
+            offset += 12;
         }
     }
-    if (platform::keyHeld(platform::VK_UP) && s.topLine > 0) {
-        s.pixelOffset += KEY_STEP;
-        if (s.pixelOffset >= 11) {
-            s.topLine = std::max(s.topLine - 1, 0);
-            s.pixelOffset -= 12;
+    if (platform::keyHeld(platform::VK_UP) && top > 0) {
+        offset += KEY_STEP;
+        if (offset >= 11) {
+            top = std::max(top - 1, 0);
+            offset -= 12;
         }
     }
     s.wheelPrevious = s.wheelCurrent;
     s.wheelCurrent = display::GetWheel();
     // A turn towards the reader lowers the counter and moves down the page.
-    if (s.wheelCurrent < s.wheelPrevious && s.topLine < maxTop()) {
-        s.topLine += static_cast<int>(std::floor((s.wheelPrevious - s.wheelCurrent) * WHEEL_LINES));
-        s.topLine = std::min(s.topLine, maxTop());
+    if (s.wheelCurrent < s.wheelPrevious && top < maxTop()) {
+        top += static_cast<int>(std::floor((s.wheelPrevious - s.wheelCurrent) * WHEEL_LINES));
+        top = std::min(top, maxTop());
     }
-    if (s.wheelCurrent > s.wheelPrevious && s.topLine > 0) {
-        s.topLine -= static_cast<int>(std::floor((s.wheelCurrent - s.wheelPrevious) * WHEEL_LINES));
-        s.topLine = std::max(s.topLine, 0);
+    if (s.wheelCurrent > s.wheelPrevious && top > 0) {
+        top -= static_cast<int>(std::floor((s.wheelCurrent - s.wheelPrevious) * WHEEL_LINES));
+        top = std::max(top, 0);
     }
+    setTopLine(top);
+    setPixelOffset(offset);
 }
 
 void scrollByPageKeys() {
-    ScrollState& s = scroll;
-    if (platform::keyNewlyPressed(platform::VK_PRIOR) && s.topLine > 0)
-        s.topLine = std::max(s.topLine - PAGE_KEY_LINES, 0);
-    if (platform::keyNewlyPressed(platform::VK_NEXT) && s.topLine < maxTop())
-        s.topLine = std::min(s.topLine + PAGE_KEY_LINES, maxTop());
-    if (platform::keyNewlyPressed(platform::VK_END)) s.topLine = std::max(maxTop(), 0);
-    if (platform::keyNewlyPressed(platform::VK_HOME)) s.topLine = 0;
+    int top = topLine();
+    if (platform::keyNewlyPressed(platform::VK_PRIOR) && top > 0)
+        top = std::max(top - PAGE_KEY_LINES, 0);
+    if (platform::keyNewlyPressed(platform::VK_NEXT) && top < maxTop())
+        top = std::min(top + PAGE_KEY_LINES, maxTop());
+    if (platform::keyNewlyPressed(platform::VK_END)) top = std::max(maxTop(), 0);
+    if (platform::keyNewlyPressed(platform::VK_HOME)) top = 0;
+    setTopLine(top);
 }
 
 void drawScrollThumb() {
     if (lineCount() <= VISIBLE_ROWS) return;
     const ThumbPlace& t = thumbPlace();
-    int top = static_cast<int>(std::lround(THUMB_TRAVEL / maxTop() * scroll.topLine)) + THUMB_TOP;
+    int top = static_cast<int>(std::lround(THUMB_TRAVEL / maxTop() * topLine())) + THUMB_TOP;
     gfx::BlendBox(t.x, top, t.w, THUMB_HEIGHT, 80, t.baseRed, t.baseGreen, t.baseBlue);
     gfx::BlendBox(t.x, top, t.w, THUMB_HEIGHT, scroll.thumbGlow, t.red, t.green, t.blue);
 }
@@ -128,9 +120,9 @@ void dragScrollBar() {
     gfx::setPointerShape(down || s.dragActive == 1 ? 1 : 2);
     if (down) {
         s.dragActive = 1;
-        s.topLine = static_cast<int>(
+        const int top = static_cast<int>(
             std::lround((y - TRACK_TOP) * static_cast<double>(lineCount() - 32) / TRACK_TRAVEL));
-        s.topLine = std::min(std::max(s.topLine, 0), maxTop());
+        setTopLine(std::min(std::max(top, 0), maxTop()));
     }
     if (s.thumbGlow < GLOW_MAX) s.thumbGlow += GLOW_STEP;
 }

@@ -1,14 +1,10 @@
-// The scroll position of the page on show and its keys, wheel and scroll bar. Main thread only.
+// The scrolling of the page on show by its keys, the wheel and the scroll bar; the position they
+// move is in page_position.h. Main thread only.
 #pragma once
 
-namespace reader {
+#include "reader/page_position.h"
 
-// Page line shown in visible row 0, and the pixel offset added to every visible row. Both 0 after
-// every page decode.
-int topLine();
-int pixelOffset();
-void setTopLine(int line);
-void setPixelOffset(int offset);
+namespace reader {
 
 // Whether the scroll bar is being dragged.
 int dragActive();

@@ -5,7 +5,6 @@
 
 #include <array>
 
-#include "sid/psid_player.h"
 #include "sid/sid_synth.h"
 
 namespace sid {

@@ -4,23 +4,9 @@
 #pragma once
 #include <cstdint>
 
+#include "sid/sid_machine.h"
+
 namespace sid {
-
-struct SidMachine;
-
-struct Cpu6502 {
-    uint8_t a = 0;
-    uint8_t x = 0;
-    uint8_t y = 0;
-    uint8_t s = 0xFF;
-    uint8_t p = 0;
-    uint16_t pc = 0;
-};
-
-// A routine that has not returned after this many instructions has hung (the longest embedded
-// routine takes about 50000); cpuRun then ends it as if it had returned. A machine may set a
-// lower limit of its own (SidMachine::stepLimit).
-constexpr uint32_t CPU_STEP_LIMIT = 3000000;
 
 // The RAM byte at address; reads have no side effects, also in the chip's range.
 uint8_t memRead(const SidMachine& m, uint16_t address);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "assets/tunes/embedded_tunes.h"
+#include "sid/cpu6502.h"
 
 namespace sid {
 namespace {

@@ -1,29 +1,12 @@
-// The intro's tune player: the machine record (processor, 64 KB memory, sound chip, tune
-// addresses), PSID loading, the twelve embedded tunes and their selection. selectTune runs on the
-// main thread; renderFrame also runs on the audio completion thread while a stream plays (the
-// stream keeps the two apart, see audio_stream.h).
+// The intro's tune player: PSID loading into a machine (sid_machine.h), the twelve embedded tunes
+// and their selection. selectTune runs on the main thread; renderFrame also runs on the audio
+// completion thread while a stream plays (the stream keeps the two apart, see audio_stream.h).
 #pragma once
 #include <cstdint>
 
-#include "sid/cpu6502.h"
-#include "sid/sid_synth.h"
+#include "sid/sid_machine.h"
 
 namespace sid {
-
-struct SidMachine {
-    SidChip chip;
-    Cpu6502 cpu;
-    uint8_t memory[65536] = {};
-    uint16_t loadAddress = 0;
-    uint16_t initAddress = 0;
-    uint16_t playAddress = 0;
-    uint32_t stepLimit = CPU_STEP_LIMIT;
-    // Set when a routine ran for the whole step limit. A play routine that did is not called
-    // again: each call would cost the limit again, more than a tick's time, on the thread that
-    // renders. The chip goes on sounding as the routine left it.
-    bool initHung = false;
-    bool playHung = false;
-};
 
 struct TuneEntry {
     const uint8_t* image = nullptr;  // null while the build has no such tune

@@ -21,6 +21,11 @@ constexpr int32_t FULL_LEVEL = 0xFFFFFF;
 constexpr int32_t RELEASE_FLOOR = 0x40000;  // a released voice keeps sounding at 1/64
 constexpr uint32_t NOISE_SEED = 0xFFFFFF;
 constexpr uint32_t PAL_CLOCK = 985248;  // Hz, the sample channel's period unit
+// The oscillators count a frequency register r at a chip clock of 992 kHz, a round figure near the
+// PAL clock, into a 28-bit counter: four bits finer than the chip's own 24, so one output sample
+// adds r x 992000 x 16 / rate (15872000 / rate, rounded down once).
+constexpr uint32_t CHIP_CLOCK = 992000;
+constexpr int COUNTER_EXTRA_BITS = 4;
 
 constexpr uint8_t GATE = 0x01, SYNC = 0x02, RING = 0x04, TEST = 0x08;
 constexpr uint8_t TRIANGLE = 0x10, SAWTOOTH = 0x20, PULSE = 0x40, NOISE = 0x80;
@@ -183,7 +188,7 @@ int32_t sampleMix(SidChip& chip, const uint8_t* memory, int32_t x) {
 
 void synthSetRate(SidChip& chip, uint32_t rate) {
     chip.mixingRate = rate;
-    chip.frequencyMultiplier = 15872000 / rate;
+    chip.frequencyMultiplier = (CHIP_CLOCK << COUNTER_EXTRA_BITS) / rate;
     chip.filterMultiplier = 1411200 / rate;  // 21.533203125 in 16.16, per output rate
     chip.sample.fraction = 0;
     for (int i = 0; i < 16; ++i) {

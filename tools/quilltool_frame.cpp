@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/content_store.h"
-#include "app/shell_state.h"
+#include "content/content_store.h"
+#include "content/shell_state.h"
 #include "gfx/embedded_images.h"
 #include "gfx/frame.h"
 #include "gfx/intro_effects.h"
@@ -37,15 +37,15 @@ int usage(const char* why) {
 
 // Runs frames at t = 0, 1/60, ... up to seconds; the last one is left composed in the frame.
 void composeIntro(double seconds) {
-    app::allocateContentStore();
-    app::fillContentStore();
-    app::buildIssueTexts();
+    content::allocateContentStore();
+    content::fillContentStore();
+    content::buildIssueTexts();
     gfx::PrepareScrollerFont();
     gfx::InitStars();
     gfx::setIntroClock(simulatedClock);
     gfx::setScrollPauseUntil(0.0);
     gfx::ClearIntroFrame();
-    app::ShellState& shell = app::shellState();
+    content::ShellState& shell = content::shellState();
     const long frames = static_cast<long>(seconds * FRAMES_PER_SECOND);
     for (long n = 0; n <= frames; ++n) {
         simulatedSeconds = n / FRAMES_PER_SECOND;
@@ -56,8 +56,8 @@ void composeIntro(double seconds) {
         gfx::DrawScroller();
         if (n == frames) break;
         gfx::ClearIntroFrame();
-        shell.introFrameStep = 250 / FRAMES_PER_SECOND;
-        shell.introPhase += 50 / FRAMES_PER_SECOND;
+        shell.introFrameStep = content::INTRO_STEP_RATE / FRAMES_PER_SECOND;
+        shell.introPhase += content::INTRO_CLOCK_RATE / FRAMES_PER_SECOND;
     }
 }
 

@@ -52,7 +52,7 @@ struct NamedKey {
 constexpr NamedKey SCRIPT_KEYS[] = {
     {"Up", platform::VK_UP},     {"Down", platform::VK_DOWN},  {"PageUp", platform::VK_PRIOR},
     {"PageDown", platform::VK_NEXT}, {"Home", platform::VK_HOME}, {"End", platform::VK_END},
-    {"F1", platform::VK_F1},     {"F2", platform::VK_F1 + 1},  {"Escape", platform::VK_ESCAPE},
+    {"F1", platform::VK_F1},     {"F2", platform::VK_F2},      {"Escape", platform::VK_ESCAPE},
 };
 
 // What one frame's queries answer. keys[i] is 0 (up), 1 (held) or 2 (newly pressed).

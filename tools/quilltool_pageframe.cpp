@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/content_store.h"
+#include "content/content_store.h"
 #include "gfx/embedded_images.h"
 #include "gfx/frame.h"
 #include "reader/font_tables.h"
@@ -81,8 +81,8 @@ std::string parse(int argc, char** argv, Options& o) {
 }
 
 void prepare() {
-    app::allocateContentStore();
-    app::fillContentStore();
+    content::allocateContentStore();
+    content::fillContentStore();
     gfx::DecodeSkinPalettes();
     reader::buildShadeTable();
     gfx::ConvertSkinImages(0, 0, 799, 599, 0, 0);

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/content_store.h"
 #include "assets/pages/compiled_pages.h"
+#include "content/content_store.h"
 #include "reader/font_tables.h"
 #include "reader/menus.h"
 #include "reader/page_text.h"
@@ -37,15 +37,15 @@ std::string jsonString(const std::string& cp437) {
 }
 
 // Rows of page p up to and including the end marker (all 5000 when it has none).
-int pageRows(const app::ContentStore& s, int page) {
-    for (int r = 0; r < app::CONTENT_ROWS - 1; ++r)
-        if (s.lineText[r][page].compare(0, 5, app::END_MARKER) == 0) return r + 1;
-    return app::CONTENT_ROWS - 1;
+int pageRows(const content::ContentStore& s, int page) {
+    for (int r = 0; r < content::CONTENT_ROWS - 1; ++r)
+        if (s.lineText[r][page].compare(0, 5, content::END_MARKER) == 0) return r + 1;
+    return content::CONTENT_ROWS - 1;
 }
 
-void printPages(const app::ContentStore& s) {
+void printPages(const content::ContentStore& s) {
     std::printf("  \"pages\": [\n");
-    for (int p = 1; p < app::CONTENT_PAGES; ++p) {
+    for (int p = 1; p < content::CONTENT_PAGES; ++p) {
         const int rows = pageRows(s, p);
         std::printf("    {\"page\": %d, \"lineCount\": %d, \"lines\": [\n", p, rows - 1);
         for (int r = 0; r < rows; ++r)
@@ -54,18 +54,20 @@ void printPages(const app::ContentStore& s) {
                         jsonString(s.lineColours[r][p]).c_str(),
                         jsonString(s.lineFaces[r][p]).c_str(), jsonString(s.lineRule[r][p]).c_str(),
                         r + 1 < rows ? "," : "");
-        std::printf("    ]}%s\n", p + 1 < app::CONTENT_PAGES ? "," : "");
+        std::printf("    ]}%s\n", p + 1 < content::CONTENT_PAGES ? "," : "");
     }
     std::printf("  ],\n");
 }
 
-void printSections(const app::SectionTable& t) {
+// Each entry's mark is the one the reader starts with.
+void printSections(const content::SectionTable& t) {
+    reader::resetMenus();
     std::printf("  \"issueTitle\": %s,\n  \"sections\": [\n", jsonString(t.issueTitle).c_str());
-    for (int i = 1; i <= app::SECTION_COUNT; ++i)
+    for (int i = 1; i <= content::SECTION_COUNT; ++i)
         std::printf("    {\"entry\": %d, \"title\": %s, \"enabled\": %d, \"selected\": %d},\n", i,
-                    jsonString(t.title[i]).c_str(), t.enabled[i], t.selected[i]);
+                    jsonString(t.title[i]).c_str(), t.enabled[i], reader::entrySelected(i));
     std::printf("    {\"entry\": %d, \"title\": \"\", \"enabled\": 0, \"selected\": %d}\n  ],\n",
-                app::SWITCH_SLOT, t.selected[app::SWITCH_SLOT]);
+                content::SWITCH_SLOT, reader::entrySelected(content::SWITCH_SLOT));
 }
 
 template <size_t N>
@@ -77,7 +79,7 @@ void printList(const char* name, const std::array<std::string, N>& texts, const 
 }
 
 // The page's lines (its rows before the end marker) as UTF-8, one per line.
-std::string pageText(const app::ContentStore& s, int page) {
+std::string pageText(const content::ContentStore& s, int page) {
     std::string out;
     const int lines = pageRows(s, page) - 1;
     for (int r = 0; r < lines; ++r) out += pagec::cp437ToUtf8(s.lineText[r][page]) + "\n";
@@ -165,7 +167,7 @@ std::string htmlLine(const reader::PageGrid& g, int row) {
     return out + "</div>\n";
 }
 
-std::string menuLinks(const app::SectionTable& t, int menu) {
+std::string menuLinks(const content::SectionTable& t, int menu) {
     std::string out = "<ul>\n";
     for (int column = 0; column < 2; ++column)
         for (int row = 1; row <= 5; ++row) {
@@ -178,7 +180,7 @@ std::string menuLinks(const app::SectionTable& t, int menu) {
 }
 
 std::string issueHtml() {
-    const app::SectionTable& t = app::sectionTable();
+    const content::SectionTable& t = content::sectionTable();
     const std::string title = htmlEscaped(pagec::cp437ToUtf8(t.issueTitle));
     std::string html =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -189,7 +191,7 @@ std::string issueHtml() {
         "<h2>Articles</h2>\n" + menuLinks(t, reader::ARTICLES_MENU) +
         "<p><a href=\"#page-12\">Rules</a> &middot; <a href=\"#page-10\">Help</a></p>\n"
         "</nav>\n";
-    for (int p = 1; p <= app::SECTION_COUNT; ++p) {
+    for (int p = 1; p <= content::SECTION_COUNT; ++p) {
         reader::decodePage(p);
         const reader::PageGrid& g = reader::pageGrid();
         std::string heading = pagec::cp437ToUtf8(t.title[p]);
@@ -239,7 +241,7 @@ int runPages(int argc, char** argv) {
         } else if (arg == "--page" && i + 1 < argc) {
             char* end = nullptr;
             const long n = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || n < 1 || n > app::SECTION_COUNT)
+            if (*end != '\0' || n < 1 || n > content::SECTION_COUNT)
                 return fail("--page wants a page number from 1 to 20");
             page = static_cast<int>(n);
         } else if (arg == "--out" && i + 1 < argc) {
@@ -252,12 +254,12 @@ int runPages(int argc, char** argv) {
     if (page != 0 && mode != "--text") return fail("--page goes with --text");
     if ((mode == "--html") != !outDir.empty()) return fail("--out DIR goes with --html");
 
-    app::allocateContentStore();
-    app::fillContentStore();
-    app::buildIssueTexts();
-    const app::ContentStore& store = app::contentStore();
+    content::allocateContentStore();
+    content::fillContentStore();
+    content::buildIssueTexts();
+    const content::ContentStore& store = content::contentStore();
     if (mode == "--text") {
-        for (int p = page ? page : 1; p <= (page ? page : app::SECTION_COUNT); ++p)
+        for (int p = page ? page : 1; p <= (page ? page : content::SECTION_COUNT); ++p)
             std::printf("%s%s", p > 1 && !page ? "\f\n" : "", pageText(store, p).c_str());
         return 0;
     }
@@ -274,14 +276,14 @@ int runPages(int argc, char** argv) {
             return fail(why);
         return 0;
     }
-    const app::IssueTexts& t = app::issueTexts();
+    const content::IssueTexts& t = content::issueTexts();
     std::printf("{\n");
-    printSections(app::sectionTable());
+    printSections(content::sectionTable());
     printList("infoTicker", t.infoTicker, ",");
     std::printf("  \"introScroller\": %s,\n", jsonString(t.introScroller).c_str());
     printList("introInfoLines", t.introInfoLines, ",");
     printPages(store);
-    std::printf("  \"rows\": %d\n}\n", app::CONTENT_ROWS);
+    std::printf("  \"rows\": %d\n}\n", content::CONTENT_ROWS);
     return 0;
 }
 

@@ -343,10 +343,6 @@ void videoPumpMessages() {
     releaseHeldInput();
 }
 
-WindowHandle videoWindow() {
-    return video.window;
-}
-
 void videoClose() {
     if (video.enlarged) SDL_DestroyTexture(video.enlarged);
     if (video.texture) SDL_DestroyTexture(video.texture);

@@ -271,8 +271,6 @@ void videoPumpMessages() {
     }
 }
 
-WindowHandle videoWindow() { return video.window; }
-
 void videoClose() {
     release(video.offscreen);
     // The flip chain's back buffers go with the primary surface.

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/content_store.h"
+#include "content/content_store.h"
 
 namespace app::chartdata {
 
@@ -80,14 +80,14 @@ std::map<std::string, int> pointsIn(int first, int last) {
 std::vector<std::string> pageLines(int page) {
     static bool filled = false;
     if (!filled) {
-        allocateContentStore();
-        fillContentStore();
+        content::allocateContentStore();
+        content::fillContentStore();
         filled = true;
     }
     std::vector<std::string> lines;
-    for (int r = 0; r < CONTENT_ROWS; ++r) {
-        const std::string& t = contentStore().lineText[r][page];
-        if (t.rfind(END_MARKER, 0) == 0) break;
+    for (int r = 0; r < content::CONTENT_ROWS; ++r) {
+        const std::string& t = content::contentStore().lineText[r][page];
+        if (t.rfind(content::END_MARKER, 0) == 0) break;
         lines.push_back(t);
     }
     return lines;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/content_store.h"
+#include "content/content_store.h"
 #include "tests/app/chart_data.h"
 
 namespace app {

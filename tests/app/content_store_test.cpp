@@ -1,4 +1,4 @@
-#include "app/content_store.h"
+#include "content/content_store.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-namespace app {
+namespace content {
 namespace {
 
 const std::string ONES(80, '1');
@@ -54,11 +54,7 @@ TEST(ContentStore, SectionTableTitlesAndFlags) {
     EXPECT_EQ(t.title[12], "Rules");
     EXPECT_EQ(t.title[16], "> Interview with you?");
     EXPECT_EQ(t.title[20], "> Article here");
-    for (int i = 1; i <= SECTION_COUNT; ++i) {
-        EXPECT_EQ(t.enabled[i], i <= 16 ? 1 : 0) << i;
-        EXPECT_EQ(t.selected[i], i == 11 ? 1 : 0) << i;
-    }
-    EXPECT_EQ(t.selected[SWITCH_SLOT], 0);
+    for (int i = 1; i <= SECTION_COUNT; ++i) EXPECT_EQ(t.enabled[i], i <= 16 ? 1 : 0) << i;
 }
 
 TEST(ContentStore, AllocatesEveryRowOfEveryPageEmpty) {
@@ -234,4 +230,4 @@ TEST_F(FilledStore, PagesQuoteTheIssueFacts) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace content

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/content_store.h"
 #include "app/program_flow.h"
-#include "app/shell_state.h"
+#include "content/content_store.h"
+#include "content/shell_state.h"
 #include "display/display_window.h"
 #include "gfx/embedded_images.h"
 #include "gfx/frame.h"
@@ -24,6 +24,7 @@
 #include "reader/composition.h"
 #include "reader/font_tables.h"
 #include "reader/menus.h"
+#include "reader/mouse.h"
 #include "reader/note_bars.h"
 #include "reader/page_text.h"
 #include "reader/scrolling.h"
@@ -33,11 +34,11 @@ namespace {
 using platform::VK_DOWN;
 using platform::VK_END;
 using platform::VK_F1;
+using platform::VK_F2;
 using platform::VK_HOME;
 using platform::VK_NEXT;
 using platform::VK_PRIOR;
 using platform::VK_UP;
-constexpr int VK_F2 = VK_F1 + 1;
 constexpr int MUTE = 6;
 constexpr int WIPE_FRAMES = 150;
 constexpr int SPARE_PAGE = 20;  // a placeholder page the menus never open: free for test pages
@@ -135,8 +136,8 @@ protected:
     // Writes a page of n lines (every line a row of full blocks in colour 2) into the spare column
     // and shows it.
     static void showTestPage(int lines) {
-        app::ContentStore& s = app::contentStore();
-        for (int r = 0; r < app::CONTENT_ROWS; ++r) {
+        content::ContentStore& s = content::contentStore();
+        for (int r = 0; r < content::CONTENT_ROWS; ++r) {
             s.lineText[r][SPARE_PAGE] = r < lines ? std::string(3, '\xDB') : "";
             s.lineColours[r][SPARE_PAGE] = std::string(80, '2');
             s.lineFaces[r][SPARE_PAGE] = std::string(80, '1');
@@ -176,7 +177,7 @@ TEST_F(ReaderLoop, OnePressIsOneActionAndStopsGlowsUntilReleased) {
     EXPECT_GT(reader::buttonGlow(4), 0);
     click(RULES);
     EXPECT_EQ(reader::buttonState(4), 1);
-    EXPECT_EQ(app::contentStore().lineText[reader::lineCount()][12].rfind("<END>", 0), 0u);
+    EXPECT_EQ(content::contentStore().lineText[reader::lineCount()][12].rfind("<END>", 0), 0u);
 }
 
 TEST_F(ReaderLoop, ATapBetweenTwoSamplesIsOneClick) {
@@ -249,15 +250,15 @@ TEST_F(ReaderLoop, SelectedAndGlowingButtonsOverBothSkins) {
 TEST_F(ReaderLoop, QuitEndsTheLoopAfterItsFrame) {
     frame(QUIT, 1);
     frame(QUIT, 0);
-    EXPECT_EQ(app::shellState().quitRequested, 1);
+    EXPECT_EQ(content::shellState().quitRequested, 1);
     EXPECT_FALSE(app::readerContinues());
 }
 
 TEST_F(ReaderLoop, RulesAndHelpOpenTheirPagesAndClearEveryMenuMark) {
     click(RULES);
     EXPECT_EQ(screen.presented, 2 + WIPE_FRAMES);
-    const auto& selected = app::sectionTable().selected;
-    EXPECT_TRUE(std::all_of(selected.begin(), selected.end(), [](int s) { return s == 0; }));
+    for (int entry = 1; entry <= content::SWITCH_SLOT; ++entry)
+        EXPECT_EQ(reader::entrySelected(entry), 0) << entry;
     click(RULES);  // active: ignored
     EXPECT_EQ(screen.presented, 4 + WIPE_FRAMES);
     click(HELP);
@@ -324,7 +325,7 @@ TEST_F(ReaderLoop, HitZonesAreStrictAndNarrowerThanTheBoxes) {
         click({c.x, rowY(1)});
         EXPECT_EQ(screen.presented - before, c.opened ? 2 + WIPE_FRAMES : 2) << "x " << c.x;
         if (c.opened) {
-            EXPECT_EQ(app::sectionTable().selected[c.opened], 1) << "x " << c.x;
+            EXPECT_EQ(reader::entrySelected(c.opened), 1) << "x " << c.x;
         }
     }
 }
@@ -332,7 +333,7 @@ TEST_F(ReaderLoop, HitZonesAreStrictAndNarrowerThanTheBoxes) {
 TEST_F(ReaderLoop, DisabledArticlesDoNothingButStillGetTheirBoxes) {
     for (int row = 1; row <= 4; ++row) click({500, rowY(row)});
     EXPECT_EQ(screen.presented, 8);
-    EXPECT_EQ(app::sectionTable().selected[11], 1);
+    EXPECT_EQ(reader::entrySelected(11), 1);
     frames(2, {500, rowY(2)});
     const int x = 600, y = 61 + 12 + 5;
     EXPECT_EQ(pixel(x, y), blend(skinPixel(1, x, y), 100, 100, 132, 125));
@@ -343,7 +344,7 @@ TEST_F(ReaderLoop, ThePressAboveTheSwitchRowOpensEntryNineAndSwitches) {
         SetUp();
         click(CHARTS);
         click({500, y});
-        EXPECT_EQ(app::sectionTable().selected[9], 1) << y;
+        EXPECT_EQ(reader::entrySelected(9), 1) << y;
         EXPECT_EQ(reader::activeMenu(), reader::ARTICLES_MENU) << y;
         // In the articles menu the same press only switches back: entry 20 is disabled.
         const long before = screen.presented;

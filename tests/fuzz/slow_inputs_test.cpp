@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "module/memory_file.h"
 #include "module/mixer.h"
 #include "module/xm_loader.h"
 #include "sid/psid_player.h"

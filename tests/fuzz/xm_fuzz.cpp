@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "module/memory_file.h"
 #include "module/mixer.h"
 #include "module/xm_loader.h"
 

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "module/memory_file.h"
 #include "module/mixer.h"
 #include "module/xm_loader.h"
 #include "tests/module/xm_writer.h"

@@ -196,7 +196,6 @@ TEST(LoadButtonTable, TakesSixValuesPerButtonThenFourPerButton) {
                             {73, 132, 57, 19, 0, 79, 137, 44, 8},
                             {665, 132, 57, 19, 0, 669, 137, 44, 8},
                             {729, 132, 57, 19, 0, 733, 137, 43, 8}};
-    buttonTable().glow[4] = 77;
     LoadButtonTable();
     const ButtonTable& t = buttonTable();
     for (int i = 1; i <= BUTTON_COUNT; ++i) {
@@ -207,8 +206,8 @@ TEST(LoadButtonTable, TakesSixValuesPerButtonThenFourPerButton) {
         EXPECT_EQ((std::array{t.x[1][i], t.y[1][i], t.w[1][i], t.h[1][i]}),
                   (std::array{c.x2, c.y2, c.w2, c.h2}))
             << "button " << i;
-        EXPECT_EQ(t.state[i], c.state) << "button " << i;
-        EXPECT_EQ(t.glow[i], 0) << "button " << i;
+        EXPECT_EQ(initialButtonState(i), c.state) << "button " << i;
+        EXPECT_EQ(initialButtonGlow(i), 0) << "button " << i;
     }
 }
 

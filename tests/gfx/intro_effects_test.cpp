@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "app/shell_state.h"
+#include "content/shell_state.h"
 #include "gfx/frame.h"
 #include "platform/clock.h"
 
@@ -67,7 +67,7 @@ TEST(DrawRasterBar, BlueRisesForSixteenRowsThenFallsAndStopsAtTheFrameEdge) {
 }
 
 TEST(DrawRasterBars, AtPhaseZeroLaterBarsCoverEarlierOnes) {
-    app::resetShellState();
+    content::resetShellState();
     fillFrame(SENTINEL);
     DrawRasterBars();
     struct Case {
@@ -90,7 +90,7 @@ TEST(DrawRasterBars, AtPhaseZeroLaterBarsCoverEarlierOnes) {
 class StarFieldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::resetShellState();
+        content::resetShellState();
         // Every star parked where it is neither drawn nor carried into view by a small step.
         for (IntroStar& s : starField().stars) s = {1.0, 100.0};
         fillFrame(SENTINEL);
@@ -122,7 +122,7 @@ TEST_F(StarFieldTest, CoreAndRimOfEachLayerWithTheCornersLeftOut) {
 }
 
 TEST_F(StarFieldTest, OnlyColumnsFiveTo795AreDrawnButEveryStarMoves) {
-    app::shellState().introFrameStep = 10;
+    content::shellState().introFrameStep = 10;
     struct Case {
         double x;
         bool drawn;
@@ -141,7 +141,7 @@ TEST_F(StarFieldTest, OnlyColumnsFiveTo795AreDrawnButEveryStarMoves) {
 }
 
 TEST_F(StarFieldTest, LayersMoveByTheirSpeedAndWrapPastColumn800) {
-    app::shellState().introFrameStep = 10;
+    content::shellState().introFrameStep = 10;
     starField().stars[0] = {100.0, 40.0};
     starField().stars[150] = {100.0, 40.0};
     starField().stars[299] = {790.0, 40.0};
@@ -152,7 +152,7 @@ TEST_F(StarFieldTest, LayersMoveByTheirSpeedAndWrapPastColumn800) {
     EXPECT_DOUBLE_EQ(starField().stars[299].y, 40.0);
     // Drawn again at its new place on the next frame.
     fillFrame(SENTINEL);
-    app::shellState().introFrameStep = 0;
+    content::shellState().introFrameStep = 0;
     DrawStars();
     EXPECT_EQ(pixel(8, 40), 0x999999u);
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/content_store.h"
-#include "app/shell_state.h"
+#include "content/content_store.h"
+#include "content/shell_state.h"
 #include "gfx/embedded_images.h"
 #include "gfx/frame.h"
 #include "gfx/intro_effects.h"
@@ -48,13 +48,13 @@ double fakeClock() {
 class IntroTextTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        app::allocateContentStore();
-        app::fillContentStore();
-        app::buildIssueTexts();
+        content::allocateContentStore();
+        content::fillContentStore();
+        content::buildIssueTexts();
         PrepareScrollerFont();
     }
     void SetUp() override {
-        app::resetShellState();
+        content::resetShellState();
         resetScroller();
         setIntroClock(fakeClock);
         fakeSeconds = 100.0;
@@ -67,7 +67,7 @@ protected:
 TEST_F(IntroTextTest, WaveTopsStayInsideTheirBandsAtAnyPhase) {
     int lowTop = 1000, highTop = 0, lowReflection = 1000, highReflection = 0;
     for (int n = 0; n < 3000; ++n) {
-        app::shellState().introPhase = n * 0.731;
+        content::shellState().introPhase = n * 0.731;
         UpdateWaveTables();
         const WaveTables& t = waveTables();
         for (int k = 0; k < WAVE_COLUMNS; ++k) {
@@ -95,7 +95,7 @@ TEST_F(IntroTextTest, WaveAtPhaseZeroStartsOnTheCentreLines) {
 
 TEST_F(IntroTextTest, TitleGradientMovesWithThePhaseAndTheFaceGradientDoesNot) {
     WaveTables atZero = waveTables();
-    app::shellState().introPhase = 10;
+    content::shellState().introPhase = 10;
     UpdateWaveTables();
     const WaveTables& atTen = waveTables();
     int titleMoved = 0;
@@ -213,7 +213,7 @@ TEST_F(IntroTextTest, TitleLineIsCentredAndDrawsCapitalsSkippingCharactersWithou
 }
 
 TEST_F(IntroTextTest, WaveGlyphBendsWithTheWaveAndReflectsUpsideDown) {
-    app::shellState().introPhase = 37;
+    content::shellState().introPhase = 37;
     UpdateWaveTables();
     const WaveTables& t = waveTables();
     const ScrollerFont& font = scrollerFont();
@@ -293,7 +293,7 @@ TEST_F(IntroTextTest, ScrollerStepIsLimitedToFivePixelsAndWaitsForThePause) {
     };
     for (const Case& c : cases) {
         resetScroller();
-        app::shellState().introFrameStep = c.frameStep;
+        content::shellState().introFrameStep = c.frameStep;
         setScrollPauseUntil(c.pauseUntil);
         DrawScroller();
         EXPECT_DOUBLE_EQ(scrollerState().ScrollOffset, c.offsetAfter)
@@ -303,13 +303,13 @@ TEST_F(IntroTextTest, ScrollerStepIsLimitedToFivePixelsAndWaitsForThePause) {
 }
 
 TEST_F(IntroTextTest, PauseMarkerHoldsTheTextForFourSeconds) {
-    const std::string& text = app::issueTexts().introScroller;
+    const std::string& text = content::issueTexts().introScroller;
     size_t marker = text.find('a');
     ASSERT_NE(marker, std::string::npos);
     ScrollerState& s = scrollerState();
     s.ScrollIndex = static_cast<int32_t>(marker);  // the marker is the next character, 1-based
     s.ScrollOffset = -31.0;
-    app::shellState().introFrameStep = 4.0;
+    content::shellState().introFrameStep = 4.0;
     DrawScroller();
     EXPECT_EQ(s.ScrollIndex, static_cast<int32_t>(marker) + 1);
     EXPECT_DOUBLE_EQ(s.ScrollOffset, -3.0);
@@ -325,7 +325,7 @@ TEST_F(IntroTextTest, PauseMarkerHoldsTheTextForFourSeconds) {
 }
 
 TEST_F(IntroTextTest, ScrollerMovesOnOneCharacterAtATimeAndStartsOverAfterTheLast) {
-    const std::string& text = app::issueTexts().introScroller;
+    const std::string& text = content::issueTexts().introScroller;
     ASSERT_NE(text.back(), 'a');
     const int32_t length = static_cast<int32_t>(text.size());
     struct Case {
@@ -339,7 +339,7 @@ TEST_F(IntroTextTest, ScrollerMovesOnOneCharacterAtATimeAndStartsOverAfterTheLas
         {5, -28.0, 6, -1.0},       // past -32: the next character leads
         {length, -30.0, 1, -3.0},  // past the end: back to the first in the same frame
     };
-    app::shellState().introFrameStep = 5.0;
+    content::shellState().introFrameStep = 5.0;
     for (const Case& c : cases) {
         resetScroller();
         scrollerState().ScrollIndex = c.index;
@@ -351,7 +351,7 @@ TEST_F(IntroTextTest, ScrollerMovesOnOneCharacterAtATimeAndStartsOverAfterTheLas
 }
 
 TEST_F(IntroTextTest, ScrollerDrawsTheTwentyEightCharactersFromItsIndex) {
-    const std::string& text = app::issueTexts().introScroller;
+    const std::string& text = content::issueTexts().introScroller;
     const int32_t index = static_cast<int32_t>(text.size()) - 10;
     scrollerState().ScrollIndex = index;
     scrollerState().ScrollOffset = -12.5;

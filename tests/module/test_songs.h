@@ -3,7 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include "module/memory_file.h"
 #include "module/mixer.h"
 #include "module/playback.h"
 #include "module/xm_loader.h"

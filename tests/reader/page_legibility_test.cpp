@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/content_store.h"
 #include "assets/art/embedded_art.h"
+#include "content/content_store.h"
 #include "reader/font_tables.h"
 
 namespace reader {
@@ -26,25 +26,25 @@ constexpr int SCREEN_ROWS = 33;
 class Pages : public ::testing::Test {
 public:
     static void SetUpTestSuite() {
-        app::allocateContentStore();
-        app::fillContentStore();
+        content::allocateContentStore();
+        content::fillContentStore();
         buildShadeTable();
     }
     static int lineCount(int page) {
-        for (int r = 0; r < app::CONTENT_ROWS; ++r)
-            if (text(r, page).rfind(app::END_MARKER, 0) == 0) return r;
+        for (int r = 0; r < content::CONTENT_ROWS; ++r)
+            if (text(r, page).rfind(content::END_MARKER, 0) == 0) return r;
         return 0;
     }
     static const std::string& text(int row, int page) {
-        return app::contentStore().lineText[row][page];
+        return content::contentStore().lineText[row][page];
     }
     static int colourAt(int row, int page, size_t k) {
-        return static_cast<int>(std::string(app::COLOUR_ALPHABET).find(
-                   app::contentStore().lineColours[row][page][k]))
+        return static_cast<int>(std::string(content::COLOUR_ALPHABET).find(
+                   content::contentStore().lineColours[row][page][k]))
                + 1;
     }
     static int faceAt(int row, int page, size_t k) {
-        return app::contentStore().lineFaces[row][page][k] - '0';
+        return content::contentStore().lineFaces[row][page][k] - '0';
     }
 };
 
@@ -61,7 +61,7 @@ std::vector<int> restingOffsets(int lines) {
 // Lines in between are cut as the page scrolls past the window's edges; but the top of a page and
 // its end, where the reader comes to rest, show every line of text whole.
 TEST_F(Pages, PagesBeginAndEndWithWholeLinesOfText) {
-    for (int p = 1; p <= app::SECTION_COUNT; ++p) {
+    for (int p = 1; p <= content::SECTION_COUNT; ++p) {
         const int lines = lineCount(p), maxTop = std::max(0, lines - SCREEN_ROWS);
         for (int offset : restingOffsets(lines))
             for (int i = 0; i < SCREEN_ROWS; ++i) {
@@ -140,7 +140,7 @@ TEST_F(Pages, LettersAndDigitsStandOutFromThePanel) {
     ASSERT_LT(contrast('R', 1, 6), 2.0);
     ASSERT_GT(contrast('R', 1, 1), 15.0);
 
-    for (int p = 1; p <= app::SECTION_COUNT; ++p) {
+    for (int p = 1; p <= content::SECTION_COUNT; ++p) {
         // The help page's test card shows every colour on purpose.
         bool testCard = false;
         struct Fault {

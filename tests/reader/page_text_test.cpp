@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/content_store.h"
-#include "app/shell_state.h"
+#include "content/content_store.h"
+#include "content/shell_state.h"
 #include "gfx/frame.h"
 #include "platform/keys.h"
 #include "reader/font_tables.h"
@@ -62,7 +62,7 @@ int cellY(int i) {
 class PageText : public ::testing::Test {
 public:
     static void SetUpTestSuite() {
-        app::allocateContentStore();
+        content::allocateContentStore();
         buildShadeTable();
     }
 
@@ -70,7 +70,7 @@ protected:
     void SetUp() override {
         clearFrame();
         gfx::setActiveSkin(1);
-        app::shellState().readerPhase = 0;
+        content::shellState().readerPhase = 0;
     }
 
     static void clearFrame() {
@@ -79,8 +79,8 @@ protected:
 
     // Writes the lines into page column `page` (every other row empty) and decodes it.
     static void showPage(const std::vector<Line>& lines, int page = PAGE) {
-        app::ContentStore& s = app::contentStore();
-        for (int r = 0; r < app::CONTENT_ROWS; ++r) {
+        content::ContentStore& s = content::contentStore();
+        for (int r = 0; r < content::CONTENT_ROWS; ++r) {
             const Line line = r < static_cast<int>(lines.size()) ? lines[r] : Line{"", "", "", ""};
             s.lineText[r][page] = line.text;
             s.lineColours[r][page] = line.colours;
@@ -152,7 +152,7 @@ TEST_F(PageText, LineCountIsTheRowOfTheLastEndMarker) {
     };
     for (const Case& c : cases) {
         showPage({});
-        for (int row : c.markerRows) app::contentStore().lineText[row][PAGE] = c.markerText;
+        for (int row : c.markerRows) content::contentStore().lineText[row][PAGE] = c.markerText;
         decodePage(PAGE);
         EXPECT_EQ(lineCount(), c.want) << c.name;
     }
@@ -183,8 +183,8 @@ TEST_F(PageText, CellsTakeColourAndFaceCharactersColumnByColumn) {
 }
 
 TEST_F(PageText, IssuePagesDecodeToTheirMarkerWithEveryCharacterInItsColumn) {
-    app::fillContentStore();
-    const app::ContentStore& s = app::contentStore();
+    content::fillContentStore();
+    const content::ContentStore& s = content::contentStore();
     for (int page = 1; page <= 20; ++page) {
         SCOPED_TRACE("page " + std::to_string(page));
         decodePage(page);
@@ -350,8 +350,8 @@ TEST_F(PageText, LinesOutsideThePageAreNotDrawn) {
 
     showPage({});  // no marker: 4999 lines, the last one 4998
     for (int row : {4998, 4999, 5000}) {
-        app::contentStore().lineText[row][PAGE] = "Z";
-        app::contentStore().lineFaces[row][PAGE] = "1";
+        content::contentStore().lineText[row][PAGE] = "Z";
+        content::contentStore().lineFaces[row][PAGE] = "1";
     }
     decodePage(PAGE);
     clearFrame();
@@ -454,7 +454,7 @@ TEST_F(PageText, AnimatedRuleFlowsWithTheReaderClock) {
     };
     for (const Case& c : cases) {
         clearFrame();
-        app::shellState().readerPhase = c.phase;
+        content::shellState().readerPhase = c.phase;
         drawRule(300, 100, 20, 8);
         EXPECT_EQ(pixel(100 + c.k, 300), c.bright) << "phase " << c.phase << " k " << c.k;
         EXPECT_EQ(pixel(100 + c.k, 299), c.dark) << "phase " << c.phase << " k " << c.k;
@@ -469,7 +469,7 @@ TEST_F(PageText, AnimatedRuleFlowsWithTheReaderClock) {
 TEST_F(PageText, AnimatedRuleMatchesItsFormulaAtEveryPixel) {
     auto channel = [](double v) { return static_cast<uint32_t>(std::nearbyint(v)); };
     for (double phase : {0.0, 0.25, 4.0 / 60 * 250, 12345.678, 987654.321, 3.6e6 + 0.5}) {
-        app::shellState().readerPhase = phase;
+        content::shellState().readerPhase = phase;
         drawRule(300, 20, 750, 8);
         drawRule(57, 144, 507, 8);  // shares the colours of its first 508 offsets
         for (int k = 0; k <= 750; ++k) {
@@ -490,7 +490,7 @@ TEST_F(PageText, AnimatedRuleMatchesItsFormulaAtEveryPixel) {
 }
 
 TEST_F(PageText, RulesAreCutAtTheFrameEdges) {
-    app::shellState().readerPhase = 0;
+    content::shellState().readerPhase = 0;
     drawRule(0, -10, 2000, 8);
     drawRule(599, -10, 2000, 2);
     drawRule(310, 0, 30, 8);
@@ -580,7 +580,7 @@ TEST_F(PageText, LinesShownWholeAreTheOnesDrawnUncut) {
 // Page Down from the top to the end shows every line that has ink whole on some screen, on every
 // page of the issue and both skins.
 TEST_F(PageText, PagingThroughAPageShowsEveryLineWhole) {
-    app::fillContentStore();
+    content::fillContentStore();
     platform::resetKeys();
     for (int skin : {1, 2})
         for (int page = 1; page <= 20; ++page) {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "assets/songs/embedded_songs.h"
-#include "module/memory_file.h"
 #include "module/mixer.h"
 #include "module/xm_loader.h"
 #include "tests/loudness/loudness.h"

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "sid/cpu6502.h"
 #include "sid/psid_player.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "sid/cpu6502.h"
 #include "sid/psid_player.h"
 #include "tests/loudness/loudness.h"
 

@@ -1,7 +1,7 @@
 // The one shell state record.
-#include "app/shell_state.h"
+#include "content/shell_state.h"
 
-namespace app {
+namespace content {
 namespace {
 ShellState state;
 }
@@ -9,4 +9,4 @@ ShellState state;
 ShellState& shellState() { return state; }
 void resetShellState() { state = ShellState{}; }
 
-}  // namespace app
+}  // namespace content

@@ -1,14 +1,14 @@
 // The content store, filled from the pages compiled at build time, the section table of the menus,
 // and the ticker, scroller and title texts, built from the issue facts. The store is allocated once
 // (four tables of 5001 x 21 strings) and lives for the whole run. Main thread, at start-up.
-#include "app/content_store.h"
+#include "content/content_store.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "assets/pages/compiled_pages.h"
 
-namespace app {
+namespace content {
 namespace {
 
 struct ContentState {
@@ -38,8 +38,6 @@ constexpr SectionDefinition SECTIONS[SECTION_COUNT] = {
     {"> New ISO/DOX rules Status!", 0}, {"> Article here", 0},
 };
 
-constexpr int FIRST_PAGE = 11;
-
 void buildSectionTable() {
     SectionTable& t = content.sections;
     t = SectionTable{};
@@ -47,7 +45,6 @@ void buildSectionTable() {
         t.title[i] = SECTIONS[i - 1].title;
         t.enabled[i] = SECTIONS[i - 1].enabled;
     }
-    t.selected[FIRST_PAGE] = 1;
 }
 
 constexpr char PRODUCT[] = "QUILLMARK";
@@ -146,7 +143,7 @@ void buildIssueTexts() {
     buildTitleLines(content.texts, f);
 }
 
-SectionTable& sectionTable() { return content.sections; }
+const SectionTable& sectionTable() { return content.sections; }
 const IssueTexts& issueTexts() { return content.texts; }
 
-}  // namespace app
+}  // namespace content

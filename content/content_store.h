@@ -1,16 +1,17 @@
 // The issue's content: the twenty pages as [line][page] string tables, the section table of the
 // menus, the ticker texts, the intro scroller and the intro's title lines. Filled once at start-up
-// on the main thread; afterwards only the menus change the selected flags.
+// on the main thread; afterwards only read (tests write pages of their own into the store).
 #pragma once
 #include <array>
 #include <string>
 
-namespace app {
+namespace content {
 
 constexpr int CONTENT_ROWS = 5001;   // line rows 0..5000
 constexpr int CONTENT_PAGES = 21;    // page columns 0..20; column 0 is never used
 constexpr int SECTION_COUNT = 20;
-constexpr int SWITCH_SLOT = 21;      // the menu switch row's selected slot, never set
+constexpr int SWITCH_SLOT = 21;      // the menu switch row's selection slot, never set
+constexpr int FIRST_PAGE = 11;       // the page the reader opens on
 constexpr char COLOUR_ALPHABET[] = "123456789ABCDEFGHIJKLMNOPQRSTUV";
 constexpr char END_MARKER[] = "<END>";
 
@@ -25,12 +26,11 @@ struct ContentStore {
     PageTable lineRule;
 };
 
-// Entry i (1..20) describes page i; selected has the extra slot 21 for the switch row.
+// Entry i (1..20) describes page i. Which entry the menu marks is the menus' own state.
 struct SectionTable {
     std::string issueTitle;
     std::array<std::string, SECTION_COUNT + 1> title{};
     std::array<int, SECTION_COUNT + 1> enabled{};
-    std::array<int, SECTION_COUNT + 2> selected{};
 };
 
 // Ticker texts 1..5, the scroller text and the title lines 1..9 (index 0 unused).
@@ -50,7 +50,7 @@ void fillContentStore();
 // Builds the section table, the ticker texts, the scroller text and the title lines.
 void buildIssueTexts();
 
-SectionTable& sectionTable();
+const SectionTable& sectionTable();
 const IssueTexts& issueTexts();
 
-}  // namespace app
+}  // namespace content
