@@ -125,7 +125,9 @@ std::vector<Writer> writers(const fs::path& dir) {
         {"song", {"song", "1", "--seconds", "1", "--out", wav}, wav},
         {"tune", {"tune", "1", "--seconds", "1", "--out", wav}, wav},
         {"asset", {"asset", "skin1", "--out", png}, png},
-        {"frame intro", {"frame", "intro", "--out", png}, png},
+        // Pictures are deflated: the first intro frame is mostly black and too small to fill the
+        // disk, the star field twelve seconds in is not.
+        {"frame intro", {"frame", "intro", "--time", "12", "--out", png}, png},
         {"frame reader", {"frame", "reader", "--script", dir / "script.txt", "--out", png}, png},
         {"pageframe", {"pageframe", "--page", "1", "--out", png}, png},
         {"pages --html", {"pages", "--html", "--out", dir}, ""},
