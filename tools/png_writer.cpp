@@ -5,6 +5,8 @@
 
 #include <zlib.h>
 
+#include "tools/quilltool_args.h"
+
 #include <cstddef>
 
 namespace tools {
@@ -66,6 +68,15 @@ std::vector<uint8_t> encodePng(int width, int height, const uint32_t* words, boo
     chunk(png, "IDAT", idat);
     chunk(png, "IEND", {});
     return png;
+}
+
+int writePng(const char* command, const std::string& path, const InputFile* input, int width,
+             int height, const uint32_t* words, bool hasTransparent) {
+    const std::vector<uint8_t> png = encodePng(width, height, words, hasTransparent, 0);
+    if (png.empty()) return failure(command, "no memory to deflate the picture");
+    if (std::string error; !writeOutput(path, input, png.data(), png.size(), error))
+        return failure(command, error);
+    return 0;
 }
 
 }  // namespace tools

@@ -2,7 +2,10 @@
 // with a transparent colour, deflated. Host-side only.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "tools/quilltool_files.h"
 
 namespace tools {
 
@@ -11,5 +14,11 @@ namespace tools {
 // it the picture has no alpha channel). Empty only when memory ran out.
 std::vector<uint8_t> encodePng(int width, int height, const uint32_t* words, bool hasTransparent,
                                uint32_t transparent);
+
+// quilltool's way to write a picture: encodes it (word 0 transparent when hasTransparent) and
+// writes it to path through writeOutput, never over `input` (may be null). The command's exit
+// status: 0, or EXIT_FAILED after one line on standard error naming `command`.
+int writePng(const char* command, const std::string& path, const InputFile* input, int width,
+             int height, const uint32_t* words, bool hasTransparent);
 
 }  // namespace tools
