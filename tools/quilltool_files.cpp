@@ -57,6 +57,16 @@ int createBeside(const fs::path& target, std::string& name) {
     return -1;
 }
 
+template <typename Bytes>
+bool readInto(const char* path, uint64_t maxBytes, InputFile& in, Bytes& bytes,
+              std::string& error) {
+    const auto place = [&bytes](std::size_t size) -> void* {
+        bytes.resize(size);
+        return bytes.data();
+    };
+    return readWholeInput(path, maxBytes, in, place, error);
+}
+
 }  // namespace
 
 bool openInput(const char* path, InputFile& in, std::string& error) {
@@ -108,6 +118,16 @@ bool readWholeInput(const char* path, uint64_t maxBytes, InputFile& in,
     }
     closeInput(in);
     return read;
+}
+
+bool readWholeInput(const char* path, uint64_t maxBytes, InputFile& in,
+                    std::vector<uint8_t>& bytes, std::string& error) {
+    return readInto(path, maxBytes, in, bytes, error);
+}
+
+bool readWholeInput(const char* path, uint64_t maxBytes, InputFile& in, std::string& text,
+                    std::string& error) {
+    return readInto(path, maxBytes, in, text, error);
 }
 
 bool beginOutput(const std::string& path, const InputFile* input, OutputFile& out,

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tools {
 
@@ -31,6 +32,11 @@ void closeInput(InputFile& in);
 // cannot be opened, is not a regular file, is longer than maxBytes or cannot be read.
 bool readWholeInput(const char* path, uint64_t maxBytes, InputFile& in,
                     const std::function<void*(std::size_t)>& place, std::string& error);
+// The same into a vector or a string, resized to the file's length.
+bool readWholeInput(const char* path, uint64_t maxBytes, InputFile& in,
+                    std::vector<uint8_t>& bytes, std::string& error);
+bool readWholeInput(const char* path, uint64_t maxBytes, InputFile& in, std::string& text,
+                    std::string& error);
 
 // An output under way: `file` writes into `temporary`, which becomes `target` when finished.
 struct OutputFile {

@@ -181,11 +181,7 @@ void runScript(const std::vector<ScriptFrame>& frames) {
 int composeReaderFrame(const std::string& scriptPath, const char* at, const std::string& out) {
     InputFile input;
     std::string text, why;
-    const auto place = [&text](std::size_t bytes) {
-        text.resize(bytes);
-        return text.data();
-    };
-    if (!readWholeInput(scriptPath.c_str(), MAX_SCRIPT_BYTES, input, place, why))
+    if (!readWholeInput(scriptPath.c_str(), MAX_SCRIPT_BYTES, input, text, why))
         return failure(COMMAND, why);
     std::istringstream script(text);
     std::vector<ScriptFrame> frames;

@@ -125,11 +125,7 @@ int runTune(int argc, char** argv) {
         length = entry->length;
         song = entry->song;
     } else {
-        const auto place = [&file](std::size_t bytes) {
-            file.resize(bytes);
-            return file.data();
-        };
-        if (std::string error; !readWholeInput(o.source, MAX_FILE_BYTES, input, place, error))
+        if (std::string error; !readWholeInput(o.source, MAX_FILE_BYTES, input, file, error))
             return failure(COMMAND, error);
         if (std::string error = checkPsid(file); !error.empty())
             return failure(COMMAND, quoted(o.source) + ": " + error);

@@ -75,7 +75,7 @@ int runSong(const std::string& args, std::string* err = nullptr) {
     return status;
 }
 
-Wav renderFixture(const std::string& name, const XmTestSong& song, double seconds) {
+Wav renderFixture(const std::string& name, const XmFileSong& song, double seconds) {
     const std::string xm = tempPath(name + ".xm"), wav = tempPath(name + ".wav");
     EXPECT_TRUE(xmWriteFile(xm, xmWrite(song)));
     EXPECT_EQ(runSong(xm + " --seconds " + std::to_string(seconds) + " --out " + wav), 0) << name;
@@ -93,7 +93,7 @@ double rms(const std::vector<int16_t>& s, size_t from, size_t to, int channel) {
 TEST(SongRender, FixturesPlayAtMusicalLevelsEverySecond) {
     const struct {
         const char* name;
-        XmTestSong song;
+        XmFileSong song;
     } songs[] = {{"chords", xmChordSong()}, {"amiga", xmAmigaSong()}, {"wide", xmWideSong()}};
     for (const auto& s : songs) {
         const Wav w = renderFixture(s.name, s.song, 20);

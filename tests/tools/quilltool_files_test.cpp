@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "tests/module/fixture_songs.h"
-#include "tests/module/xm_writer.h"
+#include "tools/xm_file.h"
 #include "tests/sid/psid_image.h"
 #include "tests/tools/tool_run.h"
 
