@@ -25,10 +25,8 @@ bool parseIssueFacts(const std::string& text, IssueFacts& facts, std::string& er
 }
 
 bool readIssueFacts(const std::string& path, IssueFacts& facts, std::string& error) {
-    constexpr uint64_t MAX_FACTS_BYTES = 1 << 20;
-    InputFile in;
     std::string text;
-    if (!readWholeInput(path.c_str(), MAX_FACTS_BYTES, in, text, error)) return false;
+    if (!readSource(path, text, error)) return false;
     if (parseIssueFacts(text, facts, error)) return true;
     error = path + " " + error;
     return false;

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int PAGES = 20;
-constexpr uint64_t MAX_SOURCE_BYTES = 64 << 20;  // far above any page source or chart table
 constexpr const char* FACT_KEYS[] = {"issue_number", "release_date", "release_date_words",
                                      "sid_composer", "sid_replay_author"};
 
@@ -22,11 +21,6 @@ struct Options {
     std::string facts, scene, pages, out;
 };
 
-// The whole of a source file; false with the reason in error.
-bool readSource(const std::string& path, std::string& text, std::string& error) {
-    tools::InputFile in;
-    return tools::readWholeInput(path.c_str(), MAX_SOURCE_BYTES, in, text, error);
-}
 
 int failWith(const std::string& message) {
     std::fprintf(stderr, "pagec: %s\n", message.c_str());
@@ -107,10 +101,10 @@ bool compileAll(const Options& o, std::string& code, std::string& error) {
     std::string factsText, csv[4];
     pagec::Variables vars;
     const char* csvNames[4] = {"categories.csv", "groups.csv", "releases.csv", "archive.csv"};
-    if (!readSource(o.facts, factsText, error)) return false;
+    if (!tools::readSource(o.facts, factsText, error)) return false;
     if (!tools::parseIssueFacts(factsText, vars, error)) return error = o.facts + " " + error, false;
     for (int i = 0; i < 4; ++i)
-        if (!readSource(o.scene + "/" + csvNames[i], csv[i], error)) return false;
+        if (!tools::readSource(o.scene + "/" + csvNames[i], csv[i], error)) return false;
     pagec::SceneData scene;
     if (!pagec::parseScene(csv[0], csv[1], csv[2], csv[3], vars["release_date"], scene, error))
         return false;
@@ -127,7 +121,7 @@ bool compileAll(const Options& o, std::string& code, std::string& error) {
         std::snprintf(name, sizeof name, "page%02d.txt", n);
         std::string source;
         std::vector<pagec::CompiledLine> lines;
-        if (!readSource(o.pages + "/" + name, source, error)) return false;
+        if (!tools::readSource(o.pages + "/" + name, source, error)) return false;
         if (!pagec::compilePage(source, vars, tables, lines, error))
             return error = std::string(name) + " " + error, false;
         pagesCode += pageCode(n, lines);

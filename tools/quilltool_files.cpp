@@ -130,6 +130,12 @@ bool readWholeInput(const char* path, uint64_t maxBytes, InputFile& in, std::str
     return readInto(path, maxBytes, in, text, error);
 }
 
+bool readSource(const std::string& path, std::string& text, std::string& error) {
+    constexpr uint64_t MAX_SOURCE_BYTES = 64 << 20;  // far above any source the tools read
+    InputFile in;
+    return readWholeInput(path.c_str(), MAX_SOURCE_BYTES, in, text, error);
+}
+
 bool beginOutput(const std::string& path, const InputFile* input, OutputFile& out,
                  std::string& error) {
     out = OutputFile{};

@@ -37,6 +37,9 @@ bool readWholeInput(const char* path, uint64_t maxBytes, InputFile& in,
                     std::vector<uint8_t>& bytes, std::string& error);
 bool readWholeInput(const char* path, uint64_t maxBytes, InputFile& in, std::string& text,
                     std::string& error);
+// A source file of the build's asset tools (a score, a song, a page, glyphs, the facts), whole,
+// as text; false with a one-line reason, as readWholeInput gives it.
+bool readSource(const std::string& path, std::string& text, std::string& error);
 
 // An output under way: `file` writes into `temporary`, which becomes `target` when finished.
 struct OutputFile {

@@ -279,8 +279,9 @@ void readPatternTokens(const Score& score, Pattern& pat, const std::vector<std::
 }
 
 Score readScore(const char* path) {
-    std::ifstream in(path);
-    if (!in) fail(std::string("cannot read ") + path);
+    std::string source, error;
+    if (!tools::readSource(path, source, error)) fail(error);
+    std::istringstream in(source);
     Score score;
     enum class Block { NONE, INSTRUMENT, FILTER, PATTERN } block = Block::NONE;
     std::string name;

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "tools/issue_facts.h"
+#include "tools/quilltool_files.h"
 #include "tools/xm_file.h"
 
 namespace {
@@ -563,8 +564,9 @@ void overlay(Column& column, const Column& track, const std::vector<std::string>
 
 void parseSong(const std::string& path, Song& song, const std::map<std::string, std::string>& facts,
                int number) {
-    std::ifstream in(path);
-    if (!in) fail("cannot read " + path);
+    std::string source, error;
+    if (!tools::readSource(path, source, error)) fail(error);
+    std::istringstream in(source);
     const std::string prefix = "song" + std::to_string(number) + "_";
     auto fact = [&](const std::string& key) {
         auto it = facts.find(prefix + key);
