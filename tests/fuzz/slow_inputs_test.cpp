@@ -12,8 +12,8 @@
 #include "module/mixer.h"
 #include "module/xm_loader.h"
 #include "sid/psid_player.h"
-#include "tools/xm_file.h"
 #include "tests/sid/psid_image.h"
+#include "tools/xm_file.h"
 
 namespace {
 

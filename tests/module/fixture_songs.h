@@ -1,4 +1,4 @@
-// Small musical XM fixtures written with the test XM writer: rendered by the song tests through
+// Small musical XM fixtures written with the tools' XM writer: rendered by the song tests through
 // quilltool as a user would, and mixed by the benchmark.
 #pragma once
 #include "tools/xm_file.h"

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "tests/module/fixture_songs.h"
-#include "tools/xm_file.h"
 #include "tests/sid/psid_image.h"
 #include "tests/tools/tool_run.h"
+#include "tools/xm_file.h"
 
 namespace {
 
