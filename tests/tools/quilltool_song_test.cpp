@@ -65,7 +65,7 @@ std::string tempPath(const std::string& name) {
 // Runs quilltool song with the arguments; its exit status, and its standard error in `err`.
 int runSong(const std::string& args, std::string* err = nullptr) {
     const std::string errPath = tempPath("stderr.txt");
-    const std::string cmd = std::string(QUILLTOOL_PATH) + " song " + args + " 2>" + errPath + " >" +
+    const std::string cmd = std::string(QUILLTOOL) + " song " + args + " 2>" + errPath + " >" +
                             tempPath("stdout.txt");
     const int status = std::system(cmd.c_str());
     if (err) {
@@ -182,7 +182,7 @@ TEST(SongRender, RenderersLoadNoDisplayOrSoundLibrary) {
     const std::string log = tempPath("loader.txt");
     const std::string commands[] = {"song 1 --seconds 1", "tune 1 --seconds 1"};
     for (const std::string& command : commands) {
-        const std::string cmd = "LD_DEBUG=files " + std::string(QUILLTOOL_PATH) + " " + command +
+        const std::string cmd = "LD_DEBUG=files " + std::string(QUILLTOOL) + " " + command +
                                 " --out " + tempPath("loader.wav") + " 2>" + log;
         EXPECT_EQ(std::system(cmd.c_str()), 0) << command;
         const std::vector<uint8_t> bytes = readAll(log);

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "psid_image.h"
+#include "tests/sid/psid_image.h"
 #include "sid/psid_player.h"
 
 namespace {
