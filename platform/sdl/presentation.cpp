@@ -17,8 +17,8 @@ bool softwareRasterizer(const char* glRenderer) {
 // As the video layer's logical size places its picture, so that both ways of presenting show the
 // frame on the same pixels.
 Placement letterbox(int frameWidth, int frameHeight, int outputWidth, int outputHeight) {
-    const double scale = std::min(double(outputWidth) / frameWidth,
-                                  double(outputHeight) / frameHeight);
+    const double scale =
+        std::min(double(outputWidth) / frameWidth, double(outputHeight) / frameHeight);
     Placement p;
     p.width = static_cast<int>(std::floor(frameWidth * scale));
     p.height = static_cast<int>(std::floor(frameHeight * scale));

@@ -247,7 +247,8 @@ bool rendersInHardware(SDL_Renderer* renderer) {
 // Whether every channel of a 32-bit format is a whole byte, as the sharp scaler mixes them.
 bool byteChannels(const SDL_PixelFormat* f) {
     auto whole = [](Uint32 mask) {
-        return mask == 0 || mask == 0xFF || mask == 0xFF00 || mask == 0xFF0000 || mask == 0xFF000000;
+        return mask == 0 || mask == 0xFF || mask == 0xFF00 || mask == 0xFF0000 ||
+               mask == 0xFF000000;
     };
     return f->BytesPerPixel == 4 && whole(f->Rmask) && whole(f->Gmask) && whole(f->Bmask);
 }
@@ -257,8 +258,11 @@ bool byteChannels(const SDL_PixelFormat* f) {
 bool placeOnSurface() {
     SDL_Surface* surface = SDL_GetWindowSurface(video.window);
     if (!surface) return false;
-    if (surface == video.surface) return true;
+    // A window resized to another size has a new surface, which may lie where the old one was.
     const Placement p = letterbox(video.width, video.height, surface->w, surface->h);
+    if (surface == video.surface && p.width == video.picture.width &&
+        p.height == video.picture.height)
+        return true;
     const bool direct = p.width == video.width && p.height == video.height;
     if (!direct && !byteChannels(surface->format)) return false;
     video.surface = surface;

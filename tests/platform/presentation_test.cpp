@@ -39,8 +39,8 @@ TEST(Presentation, RefreshPeriodFallsBackTo60Hz) {
     EXPECT_DOUBLE_EQ(refreshPeriod(144), 1.0 / 144);
 }
 
-// Calls at the given times (seconds, a period of 10 ms) and the waits they get: early frames wait for
-// the timeline, a frame within a period of its due time keeps it, a stall restarts it.
+// Calls at the given times (seconds, a period of 10 ms) and the waits they get: early frames wait
+// for the timeline, a frame within a period of its due time keeps it, a stall restarts it.
 TEST(Presentation, FramesAreDueOnePeriodApart) {
     struct Call {
         double now, wait;

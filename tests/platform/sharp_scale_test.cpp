@@ -14,8 +14,8 @@ TEST(SharpScale, BlockMiddlesTakeOneSourcePixel) {
     struct Case {
         int32_t source, target;
     };
-    for (const Case c : {Case{800, 1440}, Case{600, 1080}, Case{800, 800}, Case{800, 1600},
-                         Case{800, 2560}}) {
+    for (const Case c :
+         {Case{800, 1440}, Case{600, 1080}, Case{800, 800}, Case{800, 1600}, Case{800, 2560}}) {
         const std::vector<ScaleTap> taps = sharpScaleTaps(c.source, c.target);
         ASSERT_EQ(taps.size(), static_cast<size_t>(c.target));
         const double scale = double(c.target) / c.source;
@@ -97,8 +97,8 @@ TEST(SharpScale, MatchesEnlargingThenFilteringLinearly) {
                 const int u0 = static_cast<int>(u), v0 = static_cast<int>(v);
                 const double du = u - u0, dv = v - v0;
                 for (int shift = 0; shift < 32; shift += 8) {
-                    const double top = enlarged(u0, v0, shift) * (1 - du) +
-                                       enlarged(u0 + 1, v0, shift) * du;
+                    const double top =
+                        enlarged(u0, v0, shift) * (1 - du) + enlarged(u0 + 1, v0, shift) * du;
                     const double bottom = enlarged(u0, v0 + 1, shift) * (1 - du) +
                                           enlarged(u0 + 1, v0 + 1, shift) * du;
                     const double want = top * (1 - dv) + bottom * dv;
