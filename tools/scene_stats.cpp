@@ -277,7 +277,7 @@ std::vector<std::string> quietMonths(const SceneData& s, int group) {
 }
 
 // The month's winners: their games of the month, how many of them their own manual followed
-// within a week, and the title of their first demo of the month.
+// within a week, the title of their first demo of the month and of their first rejected release.
 void addWinnerVariables(const SceneData& s, int group, Variables& vars) {
     const int iso = findCategory(s, "ISO"), dox = findCategory(s, "DOX"),
               demo = findCategory(s, "DEMO");
@@ -294,6 +294,11 @@ void addWinnerVariables(const SceneData& s, int group, Variables& vars) {
             }
         }
     }
+    for (const Release& r : s.releases)
+        if (r.group == group && r.month == s.chartMonth && !r.scored) {
+            vars["month_top_rejected"] = r.title;
+            break;
+        }
     vars["month_top_images"] = std::to_string(images);
     vars["month_top_followed"] = std::to_string(followed);
     for (const Release& r : s.releases)
@@ -304,7 +309,8 @@ void addWinnerVariables(const SceneData& s, int group, Variables& vars) {
 }
 
 // Per group, as "Name.key": the founding year, the month of the first release of the year, the
-// days to the second, the place on the year's chart and the game of the first scored manual.
+// days to the second, the place on the year's chart, and the first scored manual that names a
+// game, with that game.
 void addGroupVariables(const SceneData& s, const std::vector<int>& yearOrder, Variables& vars) {
     const int dox = findCategory(s, "DOX");
     for (size_t g = 0; g < s.groups.size(); ++g) {
@@ -324,6 +330,7 @@ void addGroupVariables(const SceneData& s, const std::vector<int>& yearOrder, Va
         for (const Release* r : own)
             if (r->category == dox && r->scored && namedGame(s, *r) >= 0) {
                 vars[prefix + "manual_game"] = s.releases[namedGame(s, *r)].title;
+                vars[prefix + "manual_title"] = r->title;
                 break;
             }
     }
@@ -357,12 +364,21 @@ void addStoryVariables(const SceneData& s, Variables& vars) {
         vars["year_top_busy_months"] =
             std::to_string(s.chartMonth - static_cast<int>(quiet.size()));
     }
-    if (!monthOrder.empty()) addWinnerVariables(s, monthOrder[0], vars);
+    if (!monthOrder.empty()) {
+        addWinnerVariables(s, monthOrder[0], vars);
+        std::vector<std::string> won;
+        for (int m = 1; m < s.chartMonth; ++m) {
+            const std::vector<int> order = ranking(s, tallyMonth(s, m));
+            if (!order.empty() && order.front() == monthOrder[0]) won.push_back(MONTHS[m - 1]);
+        }
+        vars["month_top_earlier_wins"] = listWords(won);
+    }
     std::array<int, 13> perMonth{};
     for (const Release& r : s.releases)
         if (r.scored) ++perMonth[r.month];
-    vars["year_busiest_month"] =
-        MONTHS[std::max_element(perMonth.begin(), perMonth.end()) - perMonth.begin() - 1];
+    const auto busiest = std::max_element(perMonth.begin(), perMonth.end());
+    vars["year_busiest_month"] = MONTHS[busiest - perMonth.begin() - 1];
+    vars["year_busiest_releases"] = std::to_string(*busiest);
     vars["year_logged"] = std::to_string(s.releases.size());
     vars["chart_months"] = std::to_string(s.chartMonth);
     addGroupVariables(s, yearOrder, vars);
@@ -621,6 +637,19 @@ void topGroupYear(const SceneData& s, std::vector<std::string>& out) {
                       + bar(months[m].points, top, "{c7}"));
 }
 
+// The month in which group g scored most; a tie is never settled silently: two months are both
+// named, more are counted.
+std::string bestMonths(const SceneData& s, const std::vector<Tallies>& months, int g) {
+    std::vector<std::string> best;
+    int top = 0;
+    for (int m = 1; m <= s.chartMonth; ++m) {
+        if (months[m][g].points > top) best.clear(), top = months[m][g].points;
+        if (months[m][g].points == top) best.push_back(monthName(m));
+    }
+    if (best.size() <= 2) return listWords(best);
+    return "tied in " + numberWords(static_cast<int>(best.size())) + " months";
+}
+
 void yearChart(const SceneData& s, std::vector<std::string>& out) {
     const Tallies t = tallyYear(s);
     std::vector<Tallies> months(13);
@@ -632,12 +661,9 @@ void yearChart(const SceneData& s, std::vector<std::string>& out) {
     const std::vector<int> order = ranking(s, t);
     for (size_t i = 0; i < order.size(); ++i) {
         const int g = order[i], rank = static_cast<int>(i) + 1;
-        int best = 1;
-        for (int m = 2; m <= s.chartMonth; ++m)
-            if (months[m][g].points > months[best][g].points) best = m;
         out.push_back(rankColour(rank) + rj(rank, 5) + "." + at(9) + s.groups[g].name + "{-}"
                       + at(37) + "{c17}" + rj(t[g].releases, 7) + at(47) + "{c14}"
-                      + rj(t[g].points, 6) + at(57) + "{c19}" + monthName(best));
+                      + rj(t[g].points, 6) + at(57) + "{c19}" + bestMonths(s, months, g));
         if (rank == 3 && order.size() > 3) {
             out.push_back("@rule 5");
             out.push_back("");

@@ -160,6 +160,42 @@ TEST(ChartPages, YearlyChartRanksTheYearsPoints) {
     expectChart(5, dataset().year, 1, 2);
 }
 
+// The last column names the best month; a tie of two names both and a wider tie says how many
+// months tied, so that no month is picked where the data does not pick one.
+TEST(ChartPages, YearlyChartSaysWhenTheBestMonthIsTied) {
+    const Dataset& d = dataset();
+    const std::string MONTHS[] = {"January", "February", "March",     "April",   "May",
+                                  "June",    "July",     "August",    "September", "October",
+                                  "November", "December"};
+    const std::string COUNTS[] = {"", "", "", "three", "four", "five", "six", "seven", "eight",
+                                  "nine", "ten", "eleven"};
+    std::map<std::string, std::vector<int>> best;  // the months of each group's highest score
+    std::map<std::string, int> top;
+    for (int m = 1; m <= d.month0; ++m)
+        for (const auto& [group, p] : chartdata::pointsIn(m, m)) {
+            if (p > top[group]) best[group].clear(), top[group] = p;
+            if (p == top[group]) best[group].push_back(m);
+        }
+    int ties = 0;
+    for (const std::string& line : pageLines(5)) {
+        const size_t dot = line.find(". "), name = line.find_first_not_of(' ', dot + 1);
+        if (dot == std::string::npos || name == std::string::npos) continue;
+        const auto group = best.find(line.substr(name, line.find("  ", name) - name));
+        if (group == best.end()) continue;
+        const std::vector<int>& months = group->second;
+        ties += months.size() > 1 ? 1 : 0;
+        const std::string expected =
+            months.size() == 1   ? MONTHS[months[0] - 1]
+            : months.size() == 2 ? MONTHS[months[0] - 1] + " and " + MONTHS[months[1] - 1]
+                                 : "tied in " + COUNTS[months.size()] + " months";
+        const std::string shown = line.substr(line.find_last_not_of(' ') + 1 - expected.size());
+        EXPECT_EQ(shown, expected) << group->first;
+        best.erase(group);
+    }
+    EXPECT_TRUE(best.empty()) << best.size() << " groups have no row on the yearly chart";
+    EXPECT_GT(ties, 0) << "the data holds no tie, so the case goes unchecked";
+}
+
 TEST(ChartPages, AlltimeChartAddsTheArchive) {
     expectChart(8, dataset().alltime, 2, 3);
     for (const auto& [group, n] : chartRows(8)) EXPECT_EQ(n[1], dataset().founded.at(group));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/pages/compiled_pages.h"
 #include "tests/app/chart_data.h"
 
 namespace app {
@@ -111,7 +112,8 @@ TEST(ChartProse, TheMonthsWinnersLedFromTheFirstWeekWithGamesAndTheirOwnManuals)
     expectSays(3, "and " + std::to_string(followed) + " of them followed within days");
     expectSays(11, "releases " + std::to_string(images) + " full images in a month");
     ASSERT_EQ(rejected.size(), 1u) << "the desk turned down just one of their releases";
-    EXPECT_EQ(rejected[0]->kind, "DOX") << "and that one was a walkthrough";
+    expectSays(3, "turned down just one of their releases, " + rejected[0]->title + ",");
+    EXPECT_EQ(rejected[0]->kind, "DOX") << "one that arrived with half its tables missing";
 
     // In front from the end of the first week to the end of the month.
     std::map<std::string, int> sofar;
@@ -127,7 +129,17 @@ TEST(ChartProse, TheMonthsWinnersLedFromTheFirstWeekWithGamesAndTheirOwnManuals)
             }
         }
     }
-    expectSays(14, "From Tamsin Reeve of " + winner);
+    expectSays(14, "From Tansy of " + winner);
+
+    // Not their first title of the year: the editor names the months they won before.
+    std::vector<std::string> won;
+    for (int k = 1; k < m; ++k)
+        if (ranked(k, k)[0] == winner) won.push_back(MONTHS[k - 1]);
+    ASSERT_FALSE(won.empty());
+    std::string list;
+    for (size_t i = 0; i < won.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == won.size() ? " and " : ", ") + won[i];
+    expectSays(14, "This month we call you the Group Of The Month, as we did for " + list + ",");
 }
 
 TEST(ChartProse, TheMonthsWinnersAreRegularsWhoseAutumnStandsOut) {
@@ -246,7 +258,8 @@ TEST(ChartProse, TimelineOfTheDeskAndTheMagazine) {
     const auto busiest = std::max_element(perMonth.begin(), perMonth.end(),
                                           [](auto& a, auto& b) { return a.second < b.second; });
     EXPECT_NE(busiest->first, s.month);
-    expectSays(16, MONTHS[busiest->first - 1] + " was busier;");
+    expectSays(16, MONTHS[busiest->first - 1] + " was busier, with " +
+                       std::to_string(busiest->second) + ",");
     expectSays(12, "Zephyrine have written to us about it every year since " +
                        std::to_string(s.founded.at("Zephyrine")) + ".");
 }
@@ -277,7 +290,8 @@ TEST(ChartProse, LettersFromTheYearsNewGroups) {
                                      [](const Entry* e) { return e->kind == "DOX" && e->scored; });
     ASSERT_NE(manual, larkspur.end()) << "Larkspur wrote no walkthrough";
     ASSERT_NE(namedGame(**manual), nullptr);
-    expectSays(14, "Ours, for " + namedGame(**manual)->title + ", took longer to write");
+    expectSays(14, "why does a manual score only one point? Ours, the " + (*manual)->title +
+                       ", took longer to write");
 
     // Wrenfold started late, and is on the chart.
     EXPECT_EQ(s.founded.at("Wrenfold"), s.year);
@@ -287,6 +301,26 @@ TEST(ChartProse, LettersFromTheYearsNewGroups) {
     expectSays(14, "Our first release came out in " + MONTHS[wrenfold[0]->month - 1] +
                        " and nobody noticed. Our second came out " +
                        daysInWords(wrenfold[1]->dayOfYear - wrenfold[0]->dayOfYear) + " later");
+}
+
+// The music page thanks its musicians by number, and the replay routine's author, who composed
+// nothing, apart from them.
+TEST(ChartProse, TheMusicPageCountsItsMusicians) {
+    const assets::IssueFacts& f = assets::issueFacts();
+    std::set<std::string> musicians{f.sidComposer};
+    for (const char* composer : f.songComposer) musicians.insert(composer);
+    const char* const WORDS[] = {"no", "one", "two", "three", "four", "five", "six", "seven"};
+    ASSERT_LT(musicians.size(), std::size(WORDS));
+    EXPECT_EQ(musicians.count(f.sidReplayAuthor), 0u);
+    expectSays(15, std::string("Our thanks to all ") + WORDS[musicians.size()] +
+                       " musicians, and to " + f.sidReplayAuthor + " for the replay routine.");
+}
+
+// The rules promise the next issue's chart pages a correction; the chart page has the place for it.
+TEST(ChartProse, CorrectionsHaveTheirPlaceOnTheChartPages) {
+    expectSays(12, "the next issue prints the correction on its chart pages");
+    expectSays(1, "Corrections None to the last issue's charts.");
+    expectSays(13, "each corrected in the issue after it (the last issue needed none)");
 }
 
 }  // namespace
