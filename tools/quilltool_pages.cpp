@@ -2,10 +2,13 @@
 // tables up to its end marker, the section table, the ticker, scroller and title texts), as plain
 // text to search and quote, or as one HTML file of the whole issue to read in any browser. Texts
 // are converted from code page 437 to UTF-8, so box and block characters stay what they are.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "assets/pages/compiled_pages.h"
 #include "content/content_store.h"
@@ -117,16 +120,21 @@ uint32_t textColour(int n) {
 }
 
 // The colour classes c1..c31, the alternate face, and the rules drawn through the middle of a line
-// (the animated rainbow of style 8 as a still gradient).
+// (the animated rainbow of style 8 as a still gradient). A page's 80 columns (48.2 em in a
+// monospace face of 0.6 em advance) fill the width of the window; on a narrow screen the font
+// stops at 11 px, the smallest that stays legible, and the page scrolls sideways instead, because
+// its tables and box drawing are laid out in columns that wrapping would tear apart. Lines are
+// 1.15 em apart, inside the height of the face's box-drawing glyphs, so frames join up.
 std::string styleSheet() {
     std::string css =
         "body{background:#000;color:#ccc;margin:0;padding:1em;"
         "font-family:'DejaVu Sans Mono','Liberation Mono',Menlo,Consolas,monospace}\n"
         "a{color:#8cf}h1,h2{font-size:1.1em;color:#eee}nav ul{margin:.3em 0 "
         "1em;padding-left:1.2em}\n"
-        ".page{font-size:clamp(7px,1.9vw,16px);line-height:1.25;white-space:pre;overflow-x:auto;"
+        "section{container-type:inline-size}\n"
+        ".page{font-size:max(11px,calc(100cqw / 48.5));line-height:1.15;overflow-x:auto;"
         "margin-bottom:2em}\n"
-        ".l{width:80ch;min-height:1.25em}.f2{font-weight:bold}\n";
+        ".l{width:80ch;height:1.15em;white-space:pre}.l a{color:inherit}.f2{font-weight:bold}\n";
     for (int n = 1; n <= 31; ++n)
         css +=
             ".c" + std::to_string(n) + "{color:" + cssColour(n == 31 ? 0 : textColour(n)) + "}\n";
@@ -147,8 +155,54 @@ std::string styleSheet() {
     return css;
 }
 
-// One page line: runs of cells of the same colour and face as spans.
-std::string htmlLine(const reader::PageGrid& g, int row) {
+// A page that a reader reaches: through a menu entry that is shown, or a button (Help, Rules).
+bool reachable(const content::SectionTable& t, int page) { return t.enabled[page] == 1; }
+
+// The names under which page text refers to other pages: their menu titles of two words or more
+// (a one-word title such as Help is too common a word) and the RULES button's label.
+std::vector<std::pair<std::string, int>> pageReferences(const content::SectionTable& t) {
+    std::vector<std::pair<std::string, int>> names{{"RULES", 12}};
+    for (int p = 1; p <= content::SECTION_COUNT; ++p) {
+        std::string title = pagec::cp437ToUtf8(t.title[p]);
+        title.erase(0, title.find_first_not_of("> "));
+        if (reachable(t, p) && title.find(' ') != std::string::npos) names.push_back({title, p});
+    }
+    return names;
+}
+
+bool wordEdge(const std::string& text, size_t at) {
+    return at >= text.size() || at == std::string::npos ||
+           std::isalnum(static_cast<unsigned char>(text[at])) == 0;
+}
+
+// Text with every whole-word mention of another page made a link to it.
+std::string linkedText(const std::string& utf8, int page,
+                       const std::vector<std::pair<std::string, int>>& refs) {
+    std::string out;
+    size_t from = 0;
+    while (true) {
+        size_t best = std::string::npos;
+        const std::pair<std::string, int>* ref = nullptr;
+        for (const auto& r : refs) {
+            if (r.second == page) continue;
+            for (size_t at = utf8.find(r.first, from); at != std::string::npos;
+                 at = utf8.find(r.first, at + 1)) {
+                if (!wordEdge(utf8, at - 1) || !wordEdge(utf8, at + r.first.size())) continue;
+                if (at < best) best = at, ref = &r;
+                break;
+            }
+        }
+        if (!ref) return out + htmlEscaped(utf8.substr(from));
+        out += htmlEscaped(utf8.substr(from, best - from)) + "<a href=\"#page-" +
+               std::to_string(ref->second) + "\">" + htmlEscaped(ref->first) + "</a>";
+        from = best + ref->first.size();
+    }
+}
+
+// One page line: runs of cells of the same colour and face as spans, mentions of other pages as
+// links.
+std::string htmlLine(const reader::PageGrid& g, int row, int page,
+                     const std::vector<std::pair<std::string, int>>& refs) {
     std::string out = "<div class=\"l";
     if (g.ruleStyle[row] >= 1 && g.ruleStyle[row] <= 8)
         out += " r" + std::to_string(g.ruleStyle[row]);
@@ -162,7 +216,7 @@ std::string htmlLine(const reader::PageGrid& g, int row) {
         for (; k <= last && g.colours[row][k] == colour && g.faces[row][k] == face; ++k)
             run += g.glyphs[row][k] == 0 ? ' ' : static_cast<char>(g.glyphs[row][k]);
         out += "<span class=\"c" + std::to_string(colour) + (face == 2 ? " f2" : "") + "\">" +
-               htmlEscaped(pagec::cp437ToUtf8(run)) + "</span>";
+               linkedText(pagec::cp437ToUtf8(run), page, refs) + "</span>";
         c = k;
     }
     return out + "</div>\n";
@@ -173,7 +227,7 @@ std::string menuLinks(const content::SectionTable& t, int menu) {
     for (int column = 0; column < 2; ++column)
         for (int row = 1; row <= 5; ++row) {
             const int entry = reader::menuEntryAt(menu, column, row);
-            if (entry != 0 && t.enabled[entry] == 1)
+            if (entry != 0 && reachable(t, entry))
                 out += "<li><a href=\"#page-" + std::to_string(entry) + "\">" +
                        htmlEscaped(pagec::cp437ToUtf8(t.title[entry])) + "</a></li>\n";
         }
@@ -192,7 +246,9 @@ std::string issueHtml() {
         "<h2>Articles</h2>\n" + menuLinks(t, reader::ARTICLES_MENU) +
         "<p><a href=\"#page-12\">Rules</a> &middot; <a href=\"#page-10\">Help</a></p>\n"
         "</nav>\n";
+    const auto refs = pageReferences(t);
     for (int p = 1; p <= content::SECTION_COUNT; ++p) {
+        if (!reachable(t, p)) continue;
         reader::decodePage(p);
         const reader::PageGrid& g = reader::pageGrid();
         std::string heading = pagec::cp437ToUtf8(t.title[p]);
@@ -200,7 +256,7 @@ std::string issueHtml() {
         html += "<section id=\"page-" + std::to_string(p) + "\">\n<h2>" +
                 htmlEscaped(heading.empty() ? "Page " + std::to_string(p) : heading) +
                 "</h2>\n<div class=\"page\">\n";
-        for (int r = 0; r < g.lineCount; ++r) html += htmlLine(g, r);
+        for (int r = 0; r < g.lineCount; ++r) html += htmlLine(g, r, p, refs);
         html += "</div>\n<p><a href=\"#\">Back to the menus</a></p>\n</section>\n";
     }
     return html + "</body>\n</html>\n";
@@ -218,7 +274,8 @@ int usage() {
         "           as their Unicode equivalents; pages are separated by a form feed line;\n"
         "           --page N prints page N (1..20) alone\n"
         "  --html   the whole issue as one self-contained HTML file in DIR, named after the\n"
-        "           issue: both menus as links, every page in its colours and faces\n");
+        "           issue: both menus as links, every page a reader can reach in its colours\n"
+        "           and faces, its mentions of other pages as links\n");
     return 0;
 }
 
