@@ -5,6 +5,10 @@
 #include "app/command_line.h"
 #include "app/program_flow.h"
 #include "platform/video.h"
+#ifdef __EMSCRIPTEN__
+#include "module/output.h"
+#include "platform/web/frame_tasks.h"
+#endif
 
 int main(int argc, char** argv) {
     const app::CommandLine line = app::readCommandLine(argc, argv);
@@ -21,6 +25,11 @@ int main(int argc, char** argv) {
         case app::Request::RUN:
             break;
     }
+#ifdef __EMSCRIPTEN__
+    // A page has one thread: the song's ring is refilled once a frame instead of by a thread.
+    XmSetOutputThreadEnabled(false);
+    platform::setFrameTask(XmPollOutput);
+#endif
     const int status = app::runProgram(line.windowed);
     if (status == -1) std::fprintf(stderr, "quillmark: %s\n", platform::videoFailure());
     return status;
