@@ -1,6 +1,7 @@
 // Entry point: the command line's answers, or the program flow with its exit status. A display
 // that cannot be opened is said on standard error before the status -1.
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/command_line.h"
 #include "app/program_flow.h"
@@ -32,5 +33,9 @@ int main(int argc, char** argv) {
 #endif
     const int status = app::runProgram(line.windowed);
     if (status == -1) std::fprintf(stderr, "quillmark: %s\n", platform::videoFailure());
+#ifdef __EMSCRIPTEN__
+    // A main that has waited for frames returns to nobody: only an exit tells the page the end.
+    std::exit(status);
+#endif
     return status;
 }
