@@ -29,7 +29,7 @@ TEST_LABEL := -L 'players|threads'
 endif
 
 .PHONY: deps build run test install deb screenshots bench fuzz soak sound-check host-tools \
-        windows windows32 test-windows test-windows32 web test-web clean
+        windows windows32 test-windows test-windows32 web test-web bench-web clean
 
 deps:
 	@tools/install-deps.sh
@@ -125,6 +125,14 @@ web: host-tools
 # npm packages installed into build-web/.
 test-web: web
 	tools/test-web.sh build-web $(JOBS)
+
+# The browser build's speed and size against the native build's (tools/bench-web.sh).
+bench-web: web
+	@tools/install-deps.sh tools/bench-packages.txt
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBENCHMARK_FROM_SOURCE=ON
+	cmake --build build-release -j $(JOBS) --target speed
+	$(WEB_ENV) cmake --build build-web -j $(JOBS) --target speed
+	tools/bench-web.sh build-release build-web
 
 clean:
 	rm -rf build build-san build-tsan build-release build-fuzz build-win build-win32 build-web
