@@ -60,11 +60,13 @@ deb: build
 bench: deps
 	@tools/install-deps.sh tools/bench-packages.txt
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBENCHMARK_FROM_SOURCE=ON
-	cmake --build build-release -j $(JOBS) --target benchmarks quilltool
+	cmake --build build-release -j $(JOBS) --target benchmarks quilltool quillmark
 	mkdir -p build
 	build-release/bench/benchmarks --benchmark_out=build/bench.json --benchmark_out_format=json \
 	    --benchmark_counters_tabular=true
 	tools/bench-songs.py build-release/quilltool tools/bench-packages.txt
+	bench/reader_share.sh build-release/quillmark 800x600
+	bench/reader_share.sh build-release/quillmark 1920x1080
 
 # The real program under a random stream of the reader's input for MINUTES, its memory watched.
 soak: build

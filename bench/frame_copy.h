@@ -5,19 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <ctime>
 #include <vector>
 
+#include "bench/cpu_time.h"
 #include "gfx/frame.h"
 
 namespace bench {
-
-// Seconds of CPU time the calling thread has used.
-inline double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
 
 struct FrameCopy {
     std::vector<uint32_t> source = std::vector<uint32_t>(gfx::FRAME_WORDS, 0x123456);

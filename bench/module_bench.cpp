@@ -1,12 +1,12 @@
-// Mixing one 884-frame block (about 20 ms of sound) of a 32-channel song, ticks included, as a
-// ratio of the block's own playing time: the counter "x_realtime" is the share of real time the
-// output thread spends mixing. A whole 60 s render per song, as seconds of sound per second of
-// CPU. Switching to song 1 (stop, release, load, pre-fill of the ring) as a ratio of its 20 ms
-// goal, and the output thread's processor time while song 1 plays on a simulated device paced at
-// real time, as a share of one core.
+// Mixing one 884-frame block (about 20 ms of sound) of a 32-channel song, ticks included: the
+// counter "cpu_share" is processor time over the sound's playing time (lower is better). A whole
+// 60 s render per song: "x_realtime" is seconds of sound per second of processor time (higher is
+// better). Switching to song 1 (stop, release, load, pre-fill of the ring): "x_goal" is its
+// processor time over its 20 ms goal. The output thread while song 1 plays on a simulated device
+// paced at real time: "cpu_share" again. Every time here is processor time.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "assets/songs/embedded_songs.h"
+#include "bench/cpu_time.h"
 #include "module/mixer.h"
 #include "module/output.h"
 #include "module/song_control.h"
@@ -28,12 +29,6 @@
 namespace {
 
 constexpr double BLOCK_SECONDS = double(XM_BLOCK_FRAMES) / XM_OUTPUT_RATE;
-
-double cpuSeconds(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-}
 
 void BM_MixBlock32Channels(benchmark::State& state) {
     const std::vector<uint8_t> file = xmWrite(xmWideSong());
@@ -48,15 +43,15 @@ void BM_MixBlock32Channels(benchmark::State& state) {
     while (song->row < 33) XmMixBlock(ring);
     double total = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        XmMixBlock(ring);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        benchmark::DoNotOptimize(ring.output.data());
+        total += bench::timedIteration(state, [&] {
+            XmMixBlock(ring);
+            benchmark::DoNotOptimize(ring.output.data());
+        });
     }
-    state.counters["x_realtime"] = total / state.iterations() / BLOCK_SECONDS;
+    state.counters["cpu_share"] = total / state.iterations() / BLOCK_SECONDS;
     XmFreeSong(song);
 }
-BENCHMARK(BM_MixBlock32Channels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixBlock32Channels)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // One voice mixed for a block, steady at full volume: argument 0 an ordinary one (a 4000-value
 // sample in a forward loop at about the pitch of C-5 two octaves up), 1 the worst a ping-pong
@@ -92,8 +87,7 @@ BENCHMARK(BM_MixOneVoice)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 constexpr double RENDER_SECONDS = 60;
 
-// The first 60 s of a module mixed block by block as the output ring would (ticks included), in
-// the thread's CPU time; the counter "x_realtime" is seconds of sound per second of CPU.
+// The first 60 s of a module mixed block by block as the output ring would (ticks included).
 void render60Seconds(benchmark::State& state, const uint8_t* module, uint32_t length) {
     XmSong* song = XmLoadSongFromMemory(module, static_cast<int32_t>(length));
     if (!song) {
@@ -105,11 +99,11 @@ void render60Seconds(benchmark::State& state, const uint8_t* module, uint32_t le
     MixRing ring;
     double total = 0;
     for (auto _ : state) {
-        const double t0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        XmStartRing(ring, song);
-        for (long b = 0; b < blocks; ++b) XmMixBlock(ring);
-        benchmark::DoNotOptimize(ring.output.data());
-        total += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0;
+        total += bench::timedIteration(state, [&] {
+            XmStartRing(ring, song);
+            for (long b = 0; b < blocks; ++b) XmMixBlock(ring);
+            benchmark::DoNotOptimize(ring.output.data());
+        });
     }
     state.counters["x_realtime"] =
         blocks * BLOCK_SECONDS * static_cast<double>(state.iterations()) / total;
@@ -127,7 +121,7 @@ void BM_Render60Seconds(benchmark::State& state) {
         render60Seconds(state, assets::songModule(n), assets::songModuleLength(n));
     }
 }
-BENCHMARK(BM_Render60Seconds)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render60Seconds)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Real songs of 22 to 32 channels that Debian's game packages ship (tools/bench-packages.txt,
 // installed by make bench); a file that is not there is left out of the run.
@@ -163,7 +157,9 @@ const bool REAL_SONGS_REGISTERED = [] {
                                  p.filename().string();
         benchmark::RegisterBenchmark(name.c_str(), [bytes](benchmark::State& state) {
             render60Seconds(state, bytes->data(), static_cast<uint32_t>(bytes->size()));
-        })->Unit(benchmark::kMillisecond);
+        })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
     return true;
 }();
@@ -180,7 +176,9 @@ const bool MIX_PATHS_REGISTERED = [] {
             XmUseMixPath(path);
             render60Seconds(state, bytes->data(), static_cast<uint32_t>(bytes->size()));
             XmUseMixPath(paths.back());
-        })->Unit(benchmark::kMillisecond);
+        })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     }
     return true;
 }();
@@ -192,50 +190,49 @@ void BM_PlayModuleSong1(benchmark::State& state) {
     platform::waveOutSetSimulated(true);
     XmSetOutputThreadEnabled(false);
     double total = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(PlayModuleSong(1));
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
+    for (auto _ : state)
+        total += bench::timedIteration(state, [] { benchmark::DoNotOptimize(PlayModuleSong(1)); });
     state.counters["x_goal"] = total / state.iterations() / SWITCH_GOAL_SECONDS;
     XmFree();
     XmSetOutputThreadEnabled(true);
     platform::waveOutSetSimulated(false);
 }
-BENCHMARK(BM_PlayModuleSong1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayModuleSong1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The device is advanced by the time that has passed, every 5 ms, on this thread; what the process
-// spends beyond this thread is the output thread's (the simulated device's completion thread only
-// sleeps: the ring's buffer never completes). The figure is processor milliseconds per second of
-// sound, summed over all iterations: lower is better.
+// One iteration is one step of the device: 5 ms of sleep, then the device is advanced by the time
+// that has passed. What the process spends beyond this thread is the output thread's (the
+// simulated device's completion thread only sleeps: the ring's buffer never completes), reported as
+// the iteration's time; 1000 steps are 5 s of sound, some 250 of them with a block to mix.
 void BM_OutputThreadCpuSong1(benchmark::State& state) {
     platform::waveOutSetSimulated(true);
     PlayModuleSong(1);
-    constexpr double SECONDS = 2;
-    double spent = 0, heard = 0;
+    double spent = 0;
+    uint64_t played = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        const double process0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-        const double own0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        const auto start = std::chrono::steady_clock::now();
-        uint64_t played = 0;
-        double elapsed = 0;
-        while (elapsed < SECONDS) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            elapsed =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            const auto due = static_cast<uint64_t>(elapsed * XM_OUTPUT_RATE);
-            platform::waveOutAdvanceSimulated(static_cast<uint32_t>(due - played));
-            played = due;
-        }
-        const double own = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - own0;
-        spent += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0 - own;
-        heard += elapsed;
+        const double process0 = bench::cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double own0 = bench::cpuSeconds();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto due = static_cast<uint64_t>(elapsed * XM_OUTPUT_RATE);
+        platform::waveOutAdvanceSimulated(static_cast<uint32_t>(due - played));
+        played = due;
+        const double own = bench::cpuSeconds() - own0;
+        // The two clocks are read a moment apart: a step without mixing may come out below zero.
+        const double thread =
+            std::max(0.0, bench::cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0 - own);
+        state.SetIterationTime(thread);
+        spent += thread;
     }
-    state.counters["cpu_ms_per_s"] = spent * 1000 / heard;
+    state.counters["cpu_share"] = spent * XM_OUTPUT_RATE / static_cast<double>(played);
     XmStop();
     XmFree();
     platform::waveOutSetSimulated(false);
 }
-BENCHMARK(BM_OutputThreadCpuSong1)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutputThreadCpuSong1)
+    ->Iterations(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Reader frames against a plain copy of one 800 x 600 frame, interleaved: every frame the reader
 // presents is answered with one copy, timed on its own in the thread's CPU time, so a busy machine
 // slows both alike. The counter "x_copy" is the frames' time (without the copies) over the
-// copies' time.
+// copies' time, and the iterations' time is the frames' alone.
 #include <benchmark/benchmark.h>
 
 #include "app/program_flow.h"
@@ -51,12 +51,13 @@ void againstCopies(benchmark::State& state, Work work) {
     baseline.seconds = 0;
     double total = 0;
     for (auto _ : state) {
-        const double t0 = bench::cpuSeconds();
-        work();
-        benchmark::ClobberMemory();
-        total += bench::cpuSeconds() - t0;
+        total += bench::timedIteration(state, [&] {
+            const double copies = baseline.seconds;
+            work();
+            return baseline.seconds - copies;
+        });
     }
-    state.counters["x_copy"] = (total - baseline.seconds) / baseline.seconds;
+    state.counters["x_copy"] = total / baseline.seconds;
 }
 
 // Page 4 mid-scroll at pixel offset 6 under the second skin, HELP glowing and the pointer on a
@@ -74,7 +75,7 @@ void BM_ReaderFrame(benchmark::State& state) {
         app::runReaderFrame();
     });
 }
-BENCHMARK(BM_ReaderFrame);
+BENCHMARK(BM_ReaderFrame)->UseManualTime();
 
 // A whole closing wipe, 75 frames of the reader layers and the stripes.
 void BM_WipeFrame(benchmark::State& state) {
@@ -84,7 +85,7 @@ void BM_WipeFrame(benchmark::State& state) {
     reader::setPixelOffset(6);
     againstCopies(state, [] { reader::closePageWipe(); });
 }
-BENCHMARK(BM_WipeFrame);
+BENCHMARK(BM_WipeFrame)->UseManualTime();
 
 void BM_DecodeLongestPage(benchmark::State& state) {
     enterReader();

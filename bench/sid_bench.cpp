@@ -1,13 +1,13 @@
 // One refill of the intro's audio stream (8 play calls and 7056 samples, 160 ms of sound) as a
-// fraction of the 160 ms it has to be ready in: the counter "x_realtime" is the refill's time over
-// 160 ms. A synthetic tune with a heavy play routine and every voice busy stands in when the
-// build has no embedded tunes; each embedded tune is measured too.
+// fraction of the 160 ms it has to be ready in: the counter "cpu_share" is the refill's processor
+// time over 160 ms (lower is better). A synthetic tune with a heavy play routine and every voice
+// busy stands in when the build has no embedded tunes; each embedded tune is measured too.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
+#include "bench/cpu_time.h"
 #include "sid/audio_stream.h"
 #include "sid/cpu6502.h"
 #include "sid/psid_player.h"
@@ -51,13 +51,13 @@ void measureRefills(benchmark::State& state, sid::SidMachine& m) {
     static int16_t buffer[sid::BUFFER_BYTES / 2];
     double total = 0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        for (uint32_t k = 0; k < sid::FRAMES_PER_BUFFER; ++k)
-            sid::renderFrame(m, buffer + k * sid::FRAME_SAMPLES, sid::FRAME_SAMPLES);
-        benchmark::DoNotOptimize(buffer);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        total += bench::timedIteration(state, [&] {
+            for (uint32_t k = 0; k < sid::FRAMES_PER_BUFFER; ++k)
+                sid::renderFrame(m, buffer + k * sid::FRAME_SAMPLES, sid::FRAME_SAMPLES);
+            benchmark::DoNotOptimize(buffer);
+        });
     }
-    state.counters["x_realtime"] = total / static_cast<double>(state.iterations()) / REFILL_SECONDS;
+    state.counters["cpu_share"] = total / static_cast<double>(state.iterations()) / REFILL_SECONDS;
 }
 
 void BM_SidRefillSynthetic(benchmark::State& state) {
@@ -65,7 +65,7 @@ void BM_SidRefillSynthetic(benchmark::State& state) {
     loadSyntheticTune(*m);
     measureRefills(state, *m);
 }
-BENCHMARK(BM_SidRefillSynthetic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SidRefillSynthetic)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SidRefillTune(benchmark::State& state, uint32_t n) {
     const sid::TuneEntry* entry = sid::tuneEntry(n);
@@ -82,6 +82,7 @@ const bool TUNES_REGISTERED = [] {
         if (sid::tuneEntry(n)->image)
             benchmark::RegisterBenchmark(("BM_SidRefillTune/" + std::to_string(n)).c_str(),
                                          BM_SidRefillTune, n)
+                ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
     return true;
 }();

@@ -4,7 +4,9 @@
 #include "tools/art_fonts.h"
 
 #include <algorithm>
-#include <fstream>
+#include <sstream>
+
+#include "tools/quilltool_files.h"
 
 namespace art {
 namespace {
@@ -108,11 +110,9 @@ InkSpan inkSpan(const std::vector<std::string>& rows) {
 }  // namespace
 
 bool readGlyphs(const std::string& path, GlyphSet& glyphs, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
-    }
+    std::string source;
+    if (!tools::readSource(path, source, error)) return false;
+    std::istringstream in(source);
     std::string text;
     std::vector<std::string>* current = nullptr;
     while (std::getline(in, text)) {

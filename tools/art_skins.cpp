@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <vector>
 
 #include "gfx/image_tables.h"
+#include "tools/quilltool_files.h"
 
 namespace art {
 namespace {
@@ -22,11 +22,9 @@ using Params = std::map<std::string, std::vector<float>>;
 
 bool readParams(const std::string& path, const std::vector<std::string>& colours, Params& p,
                 std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
-    }
+    std::string source;
+    if (!tools::readSource(path, source, error)) return false;
+    std::istringstream in(source);
     std::string text;
     while (std::getline(in, text)) {
         if (text.empty() || text[0] == '#') continue;

@@ -1,8 +1,9 @@
 // Reading the issue's facts file.
 #include "tools/issue_facts.h"
 
-#include <fstream>
 #include <sstream>
+
+#include "tools/quilltool_files.h"
 
 namespace tools {
 
@@ -24,14 +25,9 @@ bool parseIssueFacts(const std::string& text, IssueFacts& facts, std::string& er
 }
 
 bool readIssueFacts(const std::string& path, IssueFacts& facts, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (parseIssueFacts(text.str(), facts, error)) return true;
+    std::string text;
+    if (!readSource(path, text, error)) return false;
+    if (parseIssueFacts(text, facts, error)) return true;
     error = path + " " + error;
     return false;
 }

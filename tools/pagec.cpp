@@ -3,12 +3,12 @@
 // assets/pages/compiled_pages.h. Runs at build time; same inputs, same bytes out.
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tools/issue_facts.h"
 #include "tools/page_markup.h"
+#include "tools/quilltool_files.h"
 #include "tools/scene_stats.h"
 
 namespace {
@@ -21,14 +21,6 @@ struct Options {
     std::string facts, scene, pages, out;
 };
 
-bool readFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
-}
 
 int failWith(const std::string& message) {
     std::fprintf(stderr, "pagec: %s\n", message.c_str());
@@ -109,11 +101,10 @@ bool compileAll(const Options& o, std::string& code, std::string& error) {
     std::string factsText, csv[4];
     pagec::Variables vars;
     const char* csvNames[4] = {"categories.csv", "groups.csv", "releases.csv", "archive.csv"};
-    if (!readFile(o.facts, factsText)) return error = "cannot read " + o.facts, false;
+    if (!tools::readSource(o.facts, factsText, error)) return false;
     if (!tools::parseIssueFacts(factsText, vars, error)) return error = o.facts + " " + error, false;
     for (int i = 0; i < 4; ++i)
-        if (!readFile(o.scene + "/" + csvNames[i], csv[i]))
-            return error = "cannot read " + o.scene + "/" + csvNames[i], false;
+        if (!tools::readSource(o.scene + "/" + csvNames[i], csv[i], error)) return false;
     pagec::SceneData scene;
     if (!pagec::parseScene(csv[0], csv[1], csv[2], csv[3], vars["release_date"], scene, error))
         return false;
@@ -130,7 +121,7 @@ bool compileAll(const Options& o, std::string& code, std::string& error) {
         std::snprintf(name, sizeof name, "page%02d.txt", n);
         std::string source;
         std::vector<pagec::CompiledLine> lines;
-        if (!readFile(o.pages + "/" + name, source)) return error = "cannot read " + std::string(name), false;
+        if (!tools::readSource(o.pages + "/" + name, source, error)) return false;
         if (!pagec::compilePage(source, vars, tables, lines, error))
             return error = std::string(name) + " " + error, false;
         pagesCode += pageCode(n, lines);

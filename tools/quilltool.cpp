@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/quilltool_args.h"
 #include "tools/quilltool_commands.h"
 
 namespace {
@@ -31,19 +32,28 @@ const Command COMMANDS[] = {
     {"frame", "composes an intro or a reader frame as PNG", nullptr},
 };
 
+void printUsage(std::FILE* to) {
+    std::fprintf(to, "usage: quilltool COMMAND [ARGS]   (quilltool COMMAND --help for its own)\n\n");
+    for (const Command& c : COMMANDS) std::fprintf(to, "  %-10s %s\n", c.name, c.summary);
+}
+
 int runHelp(int, char**) {
-    std::printf("usage: quilltool COMMAND [ARGS]   (quilltool COMMAND --help for its own)\n\n");
-    for (const Command& c : COMMANDS) std::printf("  %-10s %s\n", c.name, c.summary);
+    printUsage(stdout);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0) return runHelp(argc, argv);
+    if (argc < 2) {
+        printUsage(stderr);  // asked for nothing: a usage error, as the manual says
+        return tools::EXIT_USAGE;
+    }
+    if (std::strcmp(argv[1], "--help") == 0) return runHelp(argc, argv);
     for (const Command& c : COMMANDS)
         if (std::strcmp(argv[1], c.name) == 0)
             return c.run ? c.run(argc - 1, argv + 1) : tools::handOver(argc, argv);
-    std::fprintf(stderr, "quilltool: unknown command '%s' (try quilltool --help)\n", argv[1]);
-    return 2;
+    std::fprintf(stderr, "quilltool: unknown command %s (try quilltool --help)\n",
+                 tools::quoted(argv[1]).c_str());
+    return tools::EXIT_USAGE;
 }

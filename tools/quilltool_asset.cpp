@@ -11,6 +11,7 @@
 #include "gfx/embedded_images.h"
 #include "gfx/frame.h"
 #include "tools/png_writer.h"
+#include "tools/quilltool_args.h"
 #include "tools/quilltool_commands.h"
 #include "tools/quilltool_files.h"
 
@@ -111,46 +112,40 @@ Picture enlarged(const Picture& p, int factor) {
     return big;
 }
 
-int usage(const char* why) {
-    std::fprintf(stderr, "quilltool asset: %s (try quilltool asset --help)\n", why);
-    return 2;
-}
+constexpr const char* COMMAND = "asset";
+constexpr long MAX_SCALE = 16;
 
 }  // namespace
 
 int runAsset(int argc, char** argv) {
+    if (wantsHelp(argc, argv)) {
+        std::printf(
+            "usage: quilltool asset NAME --out FILE.png [--scale N]\n"
+            "  NAME: skin1, skin2, readerfont, scrollerfont, pointer or icon (the program's,\n"
+            "        128 x 128)\n"
+            "  --scale N enlarges every pixel to N x N (1-16) for viewing\n");
+        return 0;
+    }
     std::string name, out;
-    int factor = 1;
+    long factor = 1;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf(
-                "usage: quilltool asset NAME --out FILE.png [--scale N]\n"
-                "  NAME: skin1, skin2, readerfont, scrollerfont, pointer or icon (the program's,\n"
-                "        128 x 128)\n"
-                "  --scale N enlarges every pixel to N x N (1..16) for viewing\n");
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
+        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
             out = argv[++i];
-        else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc)
-            factor = std::atoi(argv[++i]);
-        else if (argv[i][0] != '-' && name.empty())
+        } else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+            if (!parseWhole(argv[++i], 1, MAX_SCALE, factor))
+                return usageError(COMMAND, rangeRule("--scale", 1, MAX_SCALE));
+        } else if (argv[i][0] != '-' && name.empty()) {
             name = argv[i];
-        else
-            return usage((std::string("unexpected argument '") + argv[i] + "'").c_str());
+        } else {
+            return usageError(COMMAND, unexpected(argv[i]));
+        }
     }
-    if (name.empty() || out.empty()) return usage("needs NAME and --out FILE.png");
-    if (factor < 1 || factor > 16) return usage("--scale takes 1 to 16");
+    if (name.empty()) return usageError(COMMAND, "no picture given");
+    if (out.empty()) return usageError(COMMAND, "--out is required");
     Picture p;
-    if (!picture(name, p)) return usage(("no picture named '" + name + "'").c_str());
-    if (factor > 1) p = enlarged(p, factor);
-    const std::vector<uint8_t> png =
-        encodePng(p.width, p.height, p.words.data(), p.hasTransparent, 0);
-    if (std::string error; !writeOutput(out, nullptr, png.data(), png.size(), error)) {
-        std::fprintf(stderr, "quilltool asset: %s\n", error.c_str());
-        return 1;
-    }
-    return 0;
+    if (!picture(name, p)) return usageError(COMMAND, "no picture is named " + quoted(name));
+    if (factor > 1) p = enlarged(p, static_cast<int>(factor));
+    return writePng(COMMAND, out, nullptr, p.width, p.height, p.words.data(), p.hasTransparent);
 }
 
 }  // namespace tools

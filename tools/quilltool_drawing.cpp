@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/quilltool_args.h"
 #include "tools/quilltool_commands.h"
 
 namespace tools {
@@ -26,7 +27,7 @@ int runDrawing(int argc, char** argv) {
         for (const Command& c : COMMANDS)
             if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
     std::fprintf(stderr, "quilltool-display: run it as quilltool COMMAND (try quilltool --help)\n");
-    return 2;
+    return EXIT_USAGE;
 }
 
 }  // namespace tools

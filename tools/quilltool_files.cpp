@@ -2,6 +2,8 @@
 // written beside their targets and renamed into place whole (see quilltool_files.h).
 #include "tools/quilltool_files.h"
 
+#include "tools/quilltool_args.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -55,19 +57,29 @@ int createBeside(const fs::path& target, std::string& name) {
     return -1;
 }
 
+template <typename Bytes>
+bool readInto(const char* path, uint64_t maxBytes, InputFile& in, Bytes& bytes,
+              std::string& error) {
+    const auto place = [&bytes](std::size_t size) -> void* {
+        bytes.resize(size);
+        return bytes.data();
+    };
+    return readWholeInput(path, maxBytes, in, place, error);
+}
+
 }  // namespace
 
 bool openInput(const char* path, InputFile& in, std::string& error) {
     in = InputFile{};
     const int descriptor = open(path, READ_FLAGS);
     if (descriptor < 0) {
-        error = std::string("cannot open ") + path + ": " + std::strerror(errno);
+        error = "cannot open " + quoted(path) + ": " + std::strerror(errno);
         return false;
     }
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(descriptor);
-        error = std::string(path) + " is not a regular file";
+        error = quoted(path) + " is not a regular file";
         return false;
     }
     in = {descriptor, static_cast<uint64_t>(status.st_size), path};
@@ -92,6 +104,38 @@ void closeInput(InputFile& in) {
     in.descriptor = -1;
 }
 
+bool readWholeInput(const char* path, uint64_t maxBytes, InputFile& in,
+                    const std::function<void*(std::size_t)>& place, std::string& error) {
+    if (!openInput(path, in, error)) return false;
+    bool read = false;
+    if (in.bytes > maxBytes) {
+        error = quoted(path) + " is longer than " + std::to_string(maxBytes) + " bytes";
+    } else {
+        const auto bytes = static_cast<std::size_t>(in.bytes);
+        void* to = place(bytes);
+        read = (to || bytes == 0) && readInput(in, to, bytes);
+        if (!read) error = "cannot read " + quoted(path);
+    }
+    closeInput(in);
+    return read;
+}
+
+bool readWholeInput(const char* path, uint64_t maxBytes, InputFile& in,
+                    std::vector<uint8_t>& bytes, std::string& error) {
+    return readInto(path, maxBytes, in, bytes, error);
+}
+
+bool readWholeInput(const char* path, uint64_t maxBytes, InputFile& in, std::string& text,
+                    std::string& error) {
+    return readInto(path, maxBytes, in, text, error);
+}
+
+bool readSource(const std::string& path, std::string& text, std::string& error) {
+    constexpr uint64_t MAX_SOURCE_BYTES = 64 << 20;  // far above any source the tools read
+    InputFile in;
+    return readWholeInput(path.c_str(), MAX_SOURCE_BYTES, in, text, error);
+}
+
 bool beginOutput(const std::string& path, const InputFile* input, OutputFile& out,
                  std::string& error) {
     out = OutputFile{};
@@ -100,11 +144,11 @@ bool beginOutput(const std::string& path, const InputFile* input, OutputFile& ou
     const fs::file_status status = fs::status(target, code);
     if (fs::exists(status)) {
         if (!fs::is_regular_file(status)) {
-            error = path + " is not a regular file";
+            error = quoted(path) + " is not a regular file";
             return false;
         }
         if (input && fs::equivalent(input->path, target, code)) {
-            error = path + " is the input: the output must go to another file";
+            error = quoted(path) + " is the input: the output must go to another file";
             return false;
         }
         // The output replaces the file a link points to, not the link.
@@ -116,12 +160,12 @@ bool beginOutput(const std::string& path, const InputFile* input, OutputFile& ou
     std::string temporary;
     const int descriptor = createBeside(target, temporary);
     if (descriptor < 0) {
-        error = "cannot create a file beside " + path + ": " + std::strerror(errno);
+        error = "cannot create a file beside " + quoted(path) + ": " + std::strerror(errno);
         return false;
     }
     std::FILE* file = fdopen(descriptor, "wb");
     if (!file) {
-        error = "cannot write " + path;
+        error = "cannot write " + quoted(path);
         close(descriptor);
         std::remove(temporary.c_str());
         return false;
@@ -151,21 +195,8 @@ bool writeOutput(const std::string& path, const InputFile* input, const void* da
     if (!beginOutput(path, input, out, error)) return false;
     const bool written = std::fwrite(data, 1, size, out.file) == size;
     if (finishOutput(out, written)) return true;
-    error = "cannot write " + path;
+    error = "cannot write " + quoted(path);
     return false;
-}
-
-bool parseSeconds(const char* text, double& seconds) {
-    const std::size_t whole = std::strspn(text, "0123456789");
-    std::size_t length = whole;
-    if (text[length] == '.') {
-        const std::size_t fraction = std::strspn(text + length + 1, "0123456789");
-        if (fraction == 0) return false;
-        length += 1 + fraction;
-    }
-    if (whole == 0 || text[length] != '\0') return false;
-    seconds = std::strtod(text, nullptr);
-    return seconds >= MIN_RENDER_SECONDS && seconds <= MAX_RENDER_SECONDS;
 }
 
 }  // namespace tools

@@ -1,12 +1,15 @@
 // How quilltool takes its inputs and writes its outputs. An input is opened without waiting for a
 // writer and read only when it is a regular file; an output is written to a new file beside its
 // target and renamed onto it once all of it is on the disk, so that the target is either the whole
-// new output or what it was before, never a part. Used by every subcommand that reads or writes.
+// new output or what it was before, never a part. Used by every subcommand that reads or writes,
+// and by the build's asset tools to read their sources. Reasons quote the paths they name.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace tools {
 
@@ -24,6 +27,19 @@ bool openInput(const char* path, InputFile& in, std::string& error);
 bool readInput(const InputFile& in, void* to, std::size_t bytes);
 // Closes the input; its path stays for beginOutput.
 void closeInput(InputFile& in);
+// Opens path, reads all of it into the memory place(size) returns (null when there is none) and
+// closes it again, `in` keeping the path for beginOutput; false with a one-line reason when it
+// cannot be opened, is not a regular file, is longer than maxBytes or cannot be read.
+bool readWholeInput(const char* path, uint64_t maxBytes, InputFile& in,
+                    const std::function<void*(std::size_t)>& place, std::string& error);
+// The same into a vector or a string, resized to the file's length.
+bool readWholeInput(const char* path, uint64_t maxBytes, InputFile& in,
+                    std::vector<uint8_t>& bytes, std::string& error);
+bool readWholeInput(const char* path, uint64_t maxBytes, InputFile& in, std::string& text,
+                    std::string& error);
+// A source file of the build's asset tools (a score, a song, a page, glyphs, the facts), whole,
+// as text; false with a one-line reason, as readWholeInput gives it.
+bool readSource(const std::string& path, std::string& text, std::string& error);
 
 // An output under way: `file` writes into `temporary`, which becomes `target` when finished.
 struct OutputFile {
@@ -44,14 +60,5 @@ bool finishOutput(OutputFile& out, bool complete);
 // The whole output in one piece: beginOutput, one write, finishOutput; the reason when false.
 bool writeOutput(const std::string& path, const InputFile* input, const void* data,
                  std::size_t size, std::string& error);
-
-// The bounds of --seconds, and the one way it may be written: a plain decimal number (digits,
-// then perhaps a point and more digits), no sign, exponent or hexadecimal.
-constexpr double MIN_RENDER_SECONDS = 0.001;
-constexpr double MAX_RENDER_SECONDS = 3600;
-constexpr const char* SECONDS_RULE =
-    "--seconds takes a plain decimal number from 0.001 to 3600, such as 10 or 2.5";
-// The number text gives, or false when it is not written as above or lies outside the bounds.
-bool parseSeconds(const char* text, double& seconds);
 
 }  // namespace tools

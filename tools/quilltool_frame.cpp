@@ -15,6 +15,7 @@
 #include "gfx/intro_effects.h"
 #include "gfx/intro_text.h"
 #include "tools/png_writer.h"
+#include "tools/quilltool_args.h"
 #include "tools/quilltool_commands.h"
 #include "tools/quilltool_files.h"
 #include "tools/quilltool_frame_reader.h"
@@ -30,10 +31,7 @@ double simulatedClock() {
     return simulatedSeconds;
 }
 
-int usage(const char* why) {
-    std::fprintf(stderr, "quilltool frame: %s (try quilltool frame --help)\n", why);
-    return 2;
-}
+constexpr const char* COMMAND = "frame";
 
 // Runs frames at t = 0, 1/60, ... up to seconds; the last one is left composed in the frame.
 void composeIntro(double seconds) {
@@ -64,22 +62,22 @@ void composeIntro(double seconds) {
 }  // namespace
 
 int runFrame(int argc, char** argv) {
+    if (wantsHelp(argc, argv)) {
+        std::printf(
+            "usage: quilltool frame intro [--time S] --out FILE.png\n"
+            "       quilltool frame reader --script FILE [--at N] --out FILE.png\n"
+            "  intro: the intro frame shown S seconds (default 0, at most 3600) after the\n"
+            "  intro starts, run at 60 frames per second\n"
+            "  reader: the last frame the script presents, or with --at the Nth (1-based;\n"
+            "  the frames of page wipes count)\n%s",
+            READER_SCRIPT_HELP);
+        return 0;
+    }
     std::string scene, out, script;
     double seconds = 0.0;
     bool timeGiven = false;
-    long at = 0;
+    const char* at = nullptr;  // checked against the frames the script presents
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf(
-                "usage: quilltool frame intro [--time S] --out FILE.png\n"
-                "       quilltool frame reader --script FILE [--at N] --out FILE.png\n"
-                "  intro: the intro frame shown S seconds (default 0, at most 3600) after the\n"
-                "  intro starts, run at 60 frames per second\n"
-                "  reader: the last frame the script presents, or with --at the Nth (1-based;\n"
-                "  the frames of page wipes count)\n%s",
-                READER_SCRIPT_HELP);
-            return 0;
-        }
         if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
             out = argv[++i];
         } else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
@@ -89,34 +87,28 @@ int runFrame(int argc, char** argv) {
             seconds = std::strtod(argv[++i], &end);
             timeGiven = true;
             if (end == argv[i] || *end != '\0' || !(seconds >= 0 && seconds <= MAX_SECONDS))
-                return usage("--time takes seconds from 0 to 3600");
+                return usageError(COMMAND, "--time takes 0 to 3600 seconds");
         } else if (std::strcmp(argv[i], "--at") == 0 && i + 1 < argc) {
-            char* end = nullptr;
-            at = std::strtol(argv[++i], &end, 10);
-            if (end == argv[i] || *end != '\0' || at < 1)
-                return usage("--at takes a frame number from 1");
+            at = argv[++i];
         } else if (argv[i][0] != '-' && scene.empty()) {
             scene = argv[i];
         } else {
-            return usage((std::string("unexpected argument '") + argv[i] + "'").c_str());
+            return usageError(COMMAND, unexpected(argv[i]));
         }
     }
+    if (scene.empty()) return usageError(COMMAND, "no frame given: intro or reader");
+    if (scene != "intro" && scene != "reader")
+        return usageError(COMMAND, "no frame is named " + quoted(scene) + ": intro or reader");
+    if (out.empty()) return usageError(COMMAND, "--out is required");
     if (scene == "reader") {
-        if (script.empty() || out.empty()) return usage("needs reader --script FILE --out FILE.png");
-        if (timeGiven) return usage("--time belongs to the intro");
+        if (script.empty()) return usageError(COMMAND, "--script is required for the reader");
+        if (timeGiven) return usageError(COMMAND, "--time belongs to the intro");
         return composeReaderFrame(script, at, out);
     }
-    if (scene.empty() || out.empty()) return usage("needs intro or reader, and --out FILE.png");
-    if (scene != "intro") return usage(("no frame named '" + scene + "'").c_str());
-    if (!script.empty() || at != 0) return usage("--script and --at belong to the reader");
+    if (!script.empty() || at) return usageError(COMMAND, "--script and --at belong to the reader");
     composeIntro(seconds);
-    const std::vector<uint8_t> png =
-        encodePng(gfx::FRAME_WIDTH, gfx::FRAME_HEIGHT, gfx::framePixels(), false, 0);
-    if (std::string error; !writeOutput(out, nullptr, png.data(), png.size(), error)) {
-        std::fprintf(stderr, "quilltool frame: %s\n", error.c_str());
-        return 1;
-    }
-    return 0;
+    return writePng(COMMAND, out, nullptr, gfx::FRAME_WIDTH, gfx::FRAME_HEIGHT,
+                    gfx::framePixels(), false);
 }
 
 }  // namespace tools

@@ -5,6 +5,7 @@
 // same on every run.
 #include "tools/quilltool_frame_reader.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "module/song_control.h"
 #include "reader/composition.h"
 #include "tools/png_writer.h"
+#include "tools/quilltool_args.h"
 #include "tools/quilltool_files.h"
 
 namespace tools {
@@ -44,6 +46,7 @@ constexpr double FRAME_SECONDS = 1.0 / 60;
 constexpr uint32_t AUDIO_FRAMES_PER_FRAME = 735;  // 44100 / 60
 constexpr long MAX_REPEAT = 1000000;
 constexpr uint64_t MAX_SCRIPT_BYTES = 16 << 20;
+constexpr const char* COMMAND = "frame";
 
 struct NamedKey {
     const char* name;
@@ -74,7 +77,8 @@ std::string parseLine(const std::string& line, ScriptFrame& f) {
     std::string w;
     long v[4];
     const long low[4] = {0, 0, 0, -1000000000}, high[4] = {799, 599, 1, 1000000000};
-    const char* what[4] = {"X (0..799)", "Y (0..599)", "BUTTON (0 or 1)", "WHEEL (a whole number)"};
+    const char* what[4] = {"X from 0 to 799", "Y from 0 to 599", "BUTTON 0 or 1",
+                         "WHEEL from -1000000000 to 1000000000"};
     for (int i = 0; i < 4; ++i)
         if (!(words >> w) || !wholeNumber(w, low[i], high[i], v[i]))
             return std::string("expected ") + what[i];
@@ -94,7 +98,7 @@ std::string parseLine(const std::string& line, ScriptFrame& f) {
         const std::string name = newly ? w.substr(1) : w;
         size_t k = 0;
         while (k < std::size(SCRIPT_KEYS) && name != SCRIPT_KEYS[k].name) ++k;
-        if (k == std::size(SCRIPT_KEYS)) return "unknown key '" + name + "'";
+        if (k == std::size(SCRIPT_KEYS)) return "unknown key " + quoted(name);
         f.keys[k] = newly ? 2 : 1;
     }
     return "";
@@ -122,7 +126,7 @@ bool parseScript(std::istream& in, std::vector<ScriptFrame>& frames, std::string
 struct OfflineScreen {
     double seconds = 0;
     long presented = 0;
-    long wanted = 0;  // 0: every frame is kept, so the last one stays
+    long wanted = 0;  // 0: every frame is kept, so the last one stays; -1: none is
     std::vector<uint32_t> kept = std::vector<uint32_t>(gfx::FRAME_WORDS);
 };
 OfflineScreen screen;
@@ -174,27 +178,19 @@ void runScript(const std::vector<ScriptFrame>& frames) {
 
 }  // namespace
 
-int composeReaderFrame(const std::string& scriptPath, long at, const std::string& out) {
+int composeReaderFrame(const std::string& scriptPath, const char* at, const std::string& out) {
     InputFile input;
     std::string text, why;
-    if (!openInput(scriptPath.c_str(), input, why)) {
-        std::fprintf(stderr, "quilltool frame: %s\n", why.c_str());
-        return 1;
-    }
-    const bool read = input.bytes <= MAX_SCRIPT_BYTES &&
-                      (text.resize(input.bytes), readInput(input, text.data(), text.size()));
-    closeInput(input);
-    if (!read) {
-        std::fprintf(stderr, "quilltool frame: cannot read %s\n", scriptPath.c_str());
-        return 1;
-    }
+    if (!readWholeInput(scriptPath.c_str(), MAX_SCRIPT_BYTES, input, text, why))
+        return failure(COMMAND, why);
     std::istringstream script(text);
     std::vector<ScriptFrame> frames;
-    if (!parseScript(script, frames, why)) {
-        std::fprintf(stderr, "quilltool frame: %s: %s\n", scriptPath.c_str(), why.c_str());
-        return 2;
-    }
-    screen.wanted = at;
+    if (!parseScript(script, frames, why)) return failure(COMMAND, quoted(scriptPath) + ": " + why);
+    // A frame number that is not one keeps no frame; the range it should have been in is told once
+    // the script has run.
+    long wanted = 0;
+    const bool atValid = !at || parseWhole(at, 1, LONG_MAX, wanted);
+    screen.wanted = atValid ? wanted : -1;
     reader::setFramePacing({presentOffline, offlineClock, noSleep});
     platform::waveOutSetSimulated(true);
     XmSetOutputThreadEnabled(false);
@@ -203,18 +199,12 @@ int composeReaderFrame(const std::string& scriptPath, long at, const std::string
     runScript(frames);
     XmStop();
     XmFree();
-    if (screen.presented == 0 || screen.presented < at) {
-        std::fprintf(stderr, "quilltool frame: the script presents %ld frames, not %ld\n",
-                     screen.presented, at == 0 ? 1 : at);
-        return 2;
-    }
-    const std::vector<uint8_t> png =
-        encodePng(gfx::FRAME_WIDTH, gfx::FRAME_HEIGHT, screen.kept.data(), false, 0);
-    if (!writeOutput(out, &input, png.data(), png.size(), why)) {
-        std::fprintf(stderr, "quilltool frame: %s\n", why.c_str());
-        return 1;
-    }
-    return 0;
+    if (screen.presented == 0) return failure(COMMAND, quoted(scriptPath) + " presents no frame");
+    if (!atValid || screen.presented < wanted)
+        return usageError(COMMAND,
+                          rangeRule("--at", 1, screen.presented) + " with " + quoted(scriptPath));
+    return writePng(COMMAND, out, &input, gfx::FRAME_WIDTH, gfx::FRAME_HEIGHT, screen.kept.data(),
+                    false);
 }
 
 }  // namespace tools

@@ -5,9 +5,10 @@
 namespace tools {
 
 // Runs the script file's frames through the real reader loop and writes the presented frame
-// number `at` (1-based; 0 for the last) to out. Returns the process's exit status: 2 with one
-// line on standard error for a bad script or a frame that was never presented.
-int composeReaderFrame(const std::string& scriptPath, long at, const std::string& out);
+// number `at` (1-based text; null for the last) to out. Returns the process's exit status, after
+// one line on standard error: EXIT_FAILED for a script that cannot be read or has a bad line,
+// EXIT_USAGE for an `at` that is not one of the frames the script presents.
+int composeReaderFrame(const std::string& scriptPath, const char* at, const std::string& out);
 
 // The script format, for --help.
 extern const char* const READER_SCRIPT_HELP;

@@ -1,5 +1,6 @@
 // quilltool's hand-over on Linux: the drawing commands run in quilltool-display, which takes the
-// place of this process.
+// place of this process. The helper is beside quilltool in the build tree and in
+// ../lib/quillmark/ from it where it is installed, out of the user's path.
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/quilltool_args.h"
 #include "tools/quilltool_commands.h"
 
 namespace tools {
@@ -18,14 +20,19 @@ int handOver(int, char** argv) {
     if (n <= 0) {
         std::fprintf(stderr, "quilltool: cannot find its own executable: %s\n",
                      std::strerror(errno));
-        return 2;
+        return EXIT_FAILED;
     }
-    std::string path(self, static_cast<size_t>(n));
-    path = path.substr(0, path.rfind('/') + 1) + "quilltool-display";
-    argv[0] = path.data();
-    execv(path.c_str(), argv);
-    std::fprintf(stderr, "quilltool: cannot run %s: %s\n", path.c_str(), std::strerror(errno));
-    return 2;
+    const std::string own(self, static_cast<size_t>(n));
+    const std::string dir = own.substr(0, own.rfind('/') + 1);
+    std::string tried;
+    for (const char* place : {"", "../lib/quillmark/"}) {
+        std::string path = dir + place + "quilltool-display";
+        argv[0] = path.data();
+        execv(path.c_str(), argv);
+        tried += (tried.empty() ? "" : " or ") + quoted(path);
+    }
+    std::fprintf(stderr, "quilltool: cannot run %s: %s\n", tried.c_str(), std::strerror(errno));
+    return EXIT_FAILED;
 }
 
 }  // namespace tools

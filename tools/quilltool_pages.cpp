@@ -13,6 +13,7 @@
 #include "reader/menus.h"
 #include "reader/page_text.h"
 #include "tools/page_markup.h"
+#include "tools/quilltool_args.h"
 #include "tools/quilltool_commands.h"
 #include "tools/quilltool_files.h"
 
@@ -221,46 +222,42 @@ int usage() {
     return 0;
 }
 
-int fail(const std::string& message) {
-    std::fprintf(stderr, "quilltool pages: %s\n", message.c_str());
-    return 2;
-}
+constexpr const char* COMMAND = "pages";
 
 }  // namespace
 
 namespace tools {
 
 int runPages(int argc, char** argv) {
+    if (wantsHelp(argc, argv)) return usage();
     std::string mode, outDir;
-    int page = 0;
+    long page = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help") return usage();
         if ((arg == "--json" || arg == "--text" || arg == "--html") && mode.empty()) {
             mode = arg;
         } else if (arg == "--page" && i + 1 < argc) {
-            char* end = nullptr;
-            const long n = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || n < 1 || n > content::SECTION_COUNT)
-                return fail("--page wants a page number from 1 to 20");
-            page = static_cast<int>(n);
+            if (!parseWhole(argv[++i], 1, content::SECTION_COUNT, page))
+                return usageError(COMMAND, rangeRule("--page", 1, content::SECTION_COUNT));
         } else if (arg == "--out" && i + 1 < argc) {
             outDir = argv[++i];
         } else {
-            return fail("unexpected argument '" + arg + "' (see quilltool pages --help)");
+            return usageError(COMMAND, unexpected(argv[i]));
         }
     }
-    if (mode.empty()) return fail("expected --json, --text or --html (see quilltool pages --help)");
-    if (page != 0 && mode != "--text") return fail("--page goes with --text");
-    if ((mode == "--html") != !outDir.empty()) return fail("--out DIR goes with --html");
+    if (mode.empty()) return usageError(COMMAND, "--json, --text or --html is required");
+    if (page != 0 && mode != "--text") return usageError(COMMAND, "--page goes with --text");
+    if ((mode == "--html") != !outDir.empty())
+        return usageError(COMMAND, "--out DIR goes with --html");
 
     content::allocateContentStore();
     content::fillContentStore();
     content::buildIssueTexts();
     const content::ContentStore& store = content::contentStore();
     if (mode == "--text") {
-        for (int p = page ? page : 1; p <= (page ? page : content::SECTION_COUNT); ++p)
-            std::printf("%s%s", p > 1 && !page ? "\f\n" : "", pageText(store, p).c_str());
+        for (long p = page ? page : 1; p <= (page ? page : content::SECTION_COUNT); ++p)
+            std::printf("%s%s", p > 1 && !page ? "\f\n" : "",
+                        pageText(store, static_cast<int>(p)).c_str());
         return 0;
     }
     if (mode == "--html") {
@@ -273,7 +270,7 @@ int runPages(int argc, char** argv) {
                 .string();
         const std::string html = issueHtml();
         if (std::string why; !writeOutput(path, nullptr, html.data(), html.size(), why))
-            return fail(why);
+            return failure(COMMAND, why);
         return 0;
     }
     const content::IssueTexts& t = content::issueTexts();

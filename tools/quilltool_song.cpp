@@ -14,49 +14,29 @@
 #include "module/mixer.h"
 #include "module/xm_loader.h"
 #include "platform/memory.h"
+#include "tools/quilltool_args.h"
 #include "tools/quilltool_commands.h"
 #include "tools/quilltool_files.h"
 
 namespace {
 
+constexpr const char* COMMAND = "song";
 constexpr uint64_t MAX_FILE_BYTES = 256 << 20;
+constexpr long SONGS = 4;
 
 void usage() {
     std::printf(
-        "usage: quilltool song N|FILE.xm --seconds S --out FILE.wav\n"
-        "  renders embedded song N (1..4) or an XM file for S seconds (default 10; a plain\n"
-        "  decimal number from 0.001 to 3600) to a 44100 Hz stereo 16-bit WAV file\n");
+        "usage: quilltool song N|FILE.xm [--seconds S] --out FILE.wav\n"
+        "  Renders embedded song N (1-4) or an XM file to a 44100 Hz stereo 16-bit WAV;\n"
+        "  S is a plain decimal number of seconds from 0.001 to 3600 (default 10).\n");
 }
 
-int fail(const std::string& message) {
-    std::fprintf(stderr, "quilltool song: %s\n", message.c_str());
-    return 1;
-}
-
-// A file's bytes in a block of their own (see platform/memory.h): a vector's would be zeroed
-// first, then filled a small page at a time, which costs more than the rest of the loading.
+// A file's bytes in a block of their own.
 struct BlockRelease {
     std::size_t bytes = 0;
     void operator()(uint8_t* block) const { platform::releaseBlock(block, bytes); }
 };
 using FileBytes = std::unique_ptr<uint8_t, BlockRelease>;
-
-// The input's bytes, or null (with the reason) when it is larger than any song or cannot be read.
-FileBytes readFile(tools::InputFile& in, std::string& error) {
-    FileBytes bytes;
-    if (in.bytes > MAX_FILE_BYTES) {
-        error = in.path + " is larger than 256 MB";
-    } else {
-        const auto count = static_cast<std::size_t>(in.bytes);
-        bytes = FileBytes(static_cast<uint8_t*>(platform::reserveBlock(count)), {count});
-        if (!bytes || !tools::readInput(in, bytes.get(), count)) {
-            bytes.reset();
-            error = "cannot read " + in.path;
-        }
-    }
-    tools::closeInput(in);
-    return bytes;
-}
 
 void putLE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
@@ -124,57 +104,63 @@ bool isSongNumber(const char* s) {
 namespace tools {
 
 int runSong(int argc, char** argv) {
+    if (wantsHelp(argc, argv)) {
+        usage();
+        return 0;
+    }
     const char* source = nullptr;
     const char* out = nullptr;
-    double seconds = 10;
+    double seconds = DEFAULT_RENDER_SECONDS;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help") {
-            usage();
-            return 0;
-        } else if (arg == "--seconds" && i + 1 < argc) {
-            if (!parseSeconds(argv[++i], seconds)) return fail(SECONDS_RULE);
+        if (arg == "--seconds" && i + 1 < argc) {
+            if (!parseSeconds(argv[++i], seconds)) return usageError(COMMAND, SECONDS_RULE);
         } else if (arg == "--out" && i + 1 < argc) {
             out = argv[++i];
-        } else if (!source && arg.rfind("--", 0) != 0) {
+        } else if (!source && arg[0] != '-') {
             source = argv[i];
         } else {
-            return fail("unexpected argument '" + arg + "' (try quilltool song --help)");
+            return usageError(COMMAND, unexpected(argv[i]));
         }
     }
-    if (!source || !out) return fail("needs N or FILE.xm and --out FILE.wav (try --help)");
+    if (!source) return usageError(COMMAND, "no song given");
+    if (!out) return usageError(COMMAND, "--out is required");
 
     FileBytes file;
     InputFile input;
     const uint8_t* module = nullptr;
     uint32_t length = 0;
     if (isSongNumber(source)) {
-        const int n = std::strlen(source) == 1 ? source[0] - '0' : 0;
-        if (n < 1 || n > 4) return fail("songs are numbered 1 to 4");
-        module = assets::songModule(n);
-        length = assets::songModuleLength(n);
-        if (!module || length == 0) return fail("song " + std::string(source) +
-                                                " is not embedded in this build yet");
+        long n = 0;
+        if (!parseWhole(source, 1, SONGS, n)) return usageError(COMMAND, rangeRule("the song number", 1, SONGS));
+        module = assets::songModule(static_cast<int>(n));
+        length = assets::songModuleLength(static_cast<int>(n));
+        if (!module || length == 0)
+            return failure(COMMAND, "song " + std::to_string(n) + " is not in this build");
     } else {
-        std::string error;
-        if (!openInput(source, input, error)) return fail(error);
-        file = readFile(input, error);
-        if (!file) return fail(error);
+        // The bytes go to a block of their own (see platform/memory.h): a vector's would be zeroed
+        // first, then filled a small page at a time, which costs more than the rest of the loading.
+        const auto place = [&file](std::size_t bytes) {
+            file = FileBytes(static_cast<uint8_t*>(platform::reserveBlock(bytes)), {bytes});
+            return file.get();
+        };
+        if (std::string error; !readWholeInput(source, MAX_FILE_BYTES, input, place, error))
+            return failure(COMMAND, error);
         module = file.get();
         length = static_cast<uint32_t>(file.get_deleter().bytes);
     }
     XmSong* song = XmLoadSongFromMemory(module, static_cast<int32_t>(length));
     file.reset();  // the song holds copies of all it needs
-    if (!song) return fail(std::string(source) + " is not a loadable XM module");
+    if (!song) return failure(COMMAND, quoted(source) + " is not a loadable XM module");
     OutputFile wav;
     if (std::string error; !beginOutput(out, isSongNumber(source) ? nullptr : &input, wav, error)) {
         XmFreeSong(song);
-        return fail(error);
+        return failure(COMMAND, error);
     }
     std::setvbuf(wav.file, nullptr, _IONBF, 0);  // renderWav gathers its writes itself
     const bool rendered = renderWav(song, std::lround(seconds * XM_OUTPUT_RATE), wav.file);
     XmFreeSong(song);
-    return finishOutput(wav, rendered) ? 0 : fail(std::string("cannot write ") + out);
+    return finishOutput(wav, rendered) ? 0 : failure(COMMAND, "cannot write " + quoted(out));
 }
 
 }  // namespace tools

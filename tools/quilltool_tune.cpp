@@ -11,26 +11,24 @@
 #include <vector>
 
 #include "sid/psid_player.h"
+#include "tools/quilltool_args.h"
 #include "tools/quilltool_commands.h"
 #include "tools/quilltool_files.h"
 
 namespace {
 
+constexpr const char* COMMAND = "tune";
 constexpr const char* USAGE =
-    "usage: quilltool tune N|FILE.sid --seconds S --out FILE.wav\n"
+    "usage: quilltool tune N|FILE.sid [--seconds S] --out FILE.wav\n"
     "  Renders embedded tune N (1-12) or a PSID file to a 44100 Hz mono 16-bit WAV;\n"
-    "  S is a plain decimal number of seconds from 0.001 to 3600.\n";
+    "  S is a plain decimal number of seconds from 0.001 to 3600 (default 10).\n";
 constexpr uint64_t MAX_FILE_BYTES = 1 << 20;  // a PSID's data fits in 64 KB
-
-int fail(const std::string& message) {
-    std::fprintf(stderr, "quilltool tune: %s\n", message.c_str());
-    return 1;
-}
+constexpr long TUNES = 12;
 
 struct Options {
     const char* source = nullptr;
     const char* out = nullptr;
-    double seconds = -1;
+    double seconds = tools::DEFAULT_RENDER_SECONDS;
 };
 
 // Returns an error message, or an empty string when the arguments are complete.
@@ -41,37 +39,18 @@ std::string parseOptions(int argc, char** argv, Options& o) {
         } else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
             o.out = argv[++i];
         } else if (argv[i][0] == '-' || o.source) {
-            return std::string("unexpected argument '") + argv[i] + "'";
+            return tools::unexpected(argv[i]);
         } else {
             o.source = argv[i];
         }
     }
     if (!o.source) return "no tune given";
-    if (o.seconds < 0) return "--seconds is required";
     if (!o.out) return "--out is required";
     return "";
 }
 
 bool isTuneNumber(const char* s) {
-    if (!*s) return false;
-    for (const char* c = s; *c; ++c)
-        if (*c < '0' || *c > '9') return false;
-    return true;
-}
-
-// Reads a whole file of at most MAX_FILE_BYTES; an error message or "".
-std::string readFile(const char* path, tools::InputFile& in, std::vector<uint8_t>& bytes) {
-    std::string error;
-    if (!tools::openInput(path, in, error)) return error;
-    if (in.bytes > MAX_FILE_BYTES) {
-        error = std::string("'") + path + "' is too large";
-    } else {
-        bytes.resize(in.bytes);
-        if (!tools::readInput(in, bytes.data(), bytes.size()))
-            error = std::string("cannot read '") + path + "'";
-    }
-    tools::closeInput(in);
-    return error;
+    return *s != '\0' && std::strspn(s, "0123456789") == std::strlen(s);
 }
 
 // The checks the player leaves out: magic, data offset and at least one byte of data.
@@ -123,15 +102,13 @@ bool renderWav(std::FILE* f, sid::SidMachine& machine, uint32_t ticks) {
 namespace tools {
 
 int runTune(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(USAGE, stdout);
-            return 0;
-        }
+    if (wantsHelp(argc, argv)) {
+        std::fputs(USAGE, stdout);
+        return 0;
     }
     Options o;
     if (std::string error = parseOptions(argc, argv, o); !error.empty())
-        return fail(error + " (try quilltool tune --help)");
+        return usageError(COMMAND, error);
 
     std::vector<uint8_t> file;
     tools::InputFile input;
@@ -139,31 +116,33 @@ int runTune(int argc, char** argv) {
     uint32_t length = 0;
     uint8_t song = 0;
     if (isTuneNumber(o.source)) {
-        unsigned long n = std::strtoul(o.source, nullptr, 10);
-        const sid::TuneEntry* entry = n <= 12 ? sid::tuneEntry(static_cast<uint32_t>(n)) : nullptr;
-        if (!entry) return fail("tune numbers run from 1 to 12");
-        if (!entry->image) return fail(std::string("tune ") + o.source + " is not in this build");
+        long n = 0;
+        if (!parseWhole(o.source, 1, TUNES, n)) return usageError(COMMAND, rangeRule("the tune number", 1, TUNES));
+        const sid::TuneEntry* entry = sid::tuneEntry(static_cast<uint32_t>(n));
+        if (!entry || !entry->image)
+            return failure(COMMAND, "tune " + std::to_string(n) + " is not in this build");
         image = entry->image;
         length = entry->length;
         song = entry->song;
     } else {
-        if (std::string error = readFile(o.source, input, file); !error.empty()) return fail(error);
+        if (std::string error; !readWholeInput(o.source, MAX_FILE_BYTES, input, file, error))
+            return failure(COMMAND, error);
         if (std::string error = checkPsid(file); !error.empty())
-            return fail(error + ": " + o.source);
+            return failure(COMMAND, quoted(o.source) + ": " + error);
         image = file.data();
         length = static_cast<uint32_t>(file.size());
     }
 
     OutputFile wav;
     if (std::string error; !beginOutput(o.out, file.empty() ? nullptr : &input, wav, error))
-        return fail(error);
+        return failure(COMMAND, error);
     auto machine = std::make_unique<sid::SidMachine>();
     sid::machineReset(*machine, sid::SAMPLE_RATE);
     sid::psidLoad(*machine, image, length);
     sid::tuneInit(*machine, song);
     auto ticks = static_cast<uint32_t>(std::ceil(o.seconds * 50));
     if (!finishOutput(wav, renderWav(wav.file, *machine, ticks)))
-        return fail(std::string("cannot write '") + o.out + "'");
+        return failure(COMMAND, "cannot write " + quoted(o.out));
     if (machine->initHung || machine->playHung)
         std::fprintf(stderr, "quilltool tune: %s\n",
                      machine->playHung

@@ -10,13 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tools/issue_facts.h"
+#include "tools/psid_file.h"
+#include "tools/quilltool_files.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ constexpr int CODE_BLOCK = 0x500;
 constexpr int VECTOR_INIT_BYTES = 16;
 constexpr int HIGHEST_END = 0xD000;
 constexpr int VOICES = 3;
+constexpr uint64_t MAX_PRG_BYTES = 2 + 0x10000;  // a load address and all of memory
 
 struct Header {
     std::string title;
@@ -277,8 +279,9 @@ void readPatternTokens(const Score& score, Pattern& pat, const std::vector<std::
 }
 
 Score readScore(const char* path) {
-    std::ifstream in(path);
-    if (!in) fail(std::string("cannot read ") + path);
+    std::string source, error;
+    if (!tools::readSource(path, source, error)) fail(error);
+    std::istringstream in(source);
     Score score;
     enum class Block { NONE, INSTRUMENT, FILTER, PATTERN } block = Block::NONE;
     std::string name;
@@ -617,9 +620,11 @@ int runCompile(int argc, char** argv) {
 // Packing: a PSID version 2 header in front of each assembled tune, all embedded in one file.
 
 std::vector<uint8_t> readFile(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fail(std::string("cannot read ") + path);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    std::vector<uint8_t> bytes;
+    tools::InputFile in;
+    std::string error;
+    if (!tools::readWholeInput(path, MAX_PRG_BYTES, in, bytes, error)) fail(error);
+    return bytes;
 }
 
 tools::IssueFacts readFacts(const std::string& path) {
@@ -631,32 +636,19 @@ tools::IssueFacts readFacts(const std::string& path) {
 
 std::vector<uint8_t> psidImage(const Header& h, const std::string& author,
                                const std::string& released, const std::vector<uint8_t>& prg) {
-    std::vector<uint8_t> image(0x7C, 0);
-    auto word = [&](int at, int value) {
-        image[at] = uint8_t(value >> 8);
-        image[at + 1] = uint8_t(value);
-    };
-    auto text = [&](int at, const std::string& s) {
-        std::memcpy(&image[at], s.data(), std::min<size_t>(s.size(), 32));
-    };
-    std::memcpy(image.data(), "PSID", 4);
-    word(4, 2);
-    word(6, 0x7C);
-    word(8, 0);  // the load address is the data's first two bytes
-    word(10, h.init);
-    word(12, h.play);
-    word(14, h.songs);
-    word(16, h.start);
-    word(18, int(h.speed >> 16));
-    word(20, int(h.speed & 0xFFFF));
-    text(22, h.title);
-    text(54, author);
-    text(86, released);
-    word(118, 0x0014);
     if (prg.size() < 3 || prg[0] + prg[1] * 256 != h.load)
         fail("assembled tune does not start at its load address");
-    image.insert(image.end(), prg.begin(), prg.end());
-    return image;
+    tools::PsidHeader header;
+    header.init = static_cast<uint16_t>(h.init);
+    header.play = static_cast<uint16_t>(h.play);
+    header.songs = static_cast<uint16_t>(h.songs);
+    header.startSong = static_cast<uint16_t>(h.start);
+    header.speed = h.speed;
+    header.title = h.title;
+    header.author = author;
+    header.released = released;
+    header.flags = 0x0014;  // built for the 6581 and PAL
+    return tools::psidImage(header, prg);
 }
 
 void writeEmbeddedSource(const char* path, const std::vector<std::vector<uint8_t>>& images) {

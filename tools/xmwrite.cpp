@@ -30,6 +30,8 @@
 #include <vector>
 
 #include "tools/issue_facts.h"
+#include "tools/quilltool_files.h"
+#include "tools/xm_file.h"
 
 namespace {
 
@@ -562,8 +564,9 @@ void overlay(Column& column, const Column& track, const std::vector<std::string>
 
 void parseSong(const std::string& path, Song& song, const std::map<std::string, std::string>& facts,
                int number) {
-    std::ifstream in(path);
-    if (!in) fail("cannot read " + path);
+    std::string source, error;
+    if (!tools::readSource(path, source, error)) fail(error);
+    std::istringstream in(source);
     const std::string prefix = "song" + std::to_string(number) + "_";
     auto fact = [&](const std::string& key) {
         auto it = facts.find(prefix + key);
@@ -690,128 +693,73 @@ void parseSong(const std::string& path, Song& song, const std::map<std::string, 
 
 // ---------------------------------------------------------------- XM writing
 
-struct Out {
-    std::vector<uint8_t> bytes;
-    void u8(int v) { bytes.push_back(static_cast<uint8_t>(v)); }
-    void u16(int v) { u8(v & 0xFF), u8((v >> 8) & 0xFF); }
-    void u32(uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); }
-    void text(const std::string& s, size_t width, char pad) {
-        for (size_t i = 0; i < width; ++i) u8(i < s.size() ? s[i] : pad);
-    }
-};
-
-void writePattern(Out& o, const PatternCells& p, int channels) {
-    Out packed;
-    for (int r = 0; r < ROWS; ++r)
-        for (int c = 0; c < channels; ++c) {
-            const Cell& cell = p[c][r];
-            const uint8_t fields[5] = {cell.note, cell.inst, cell.vol, cell.fx, cell.param};
-            int mask = 0;
-            for (int b = 0; b < 5; ++b)
-                if (fields[b]) mask |= 1 << b;
-            if (mask == 0x1F) {
-                for (uint8_t f : fields) packed.u8(f);
-                continue;
-            }
-            packed.u8(0x80 | mask);
-            for (int b = 0; b < 5; ++b)
-                if (mask & (1 << b)) packed.u8(fields[b]);
-        }
-    o.u32(9);
-    o.u8(0);
-    o.u16(ROWS);
-    o.u16(static_cast<int>(packed.bytes.size()));
-    o.bytes.insert(o.bytes.end(), packed.bytes.begin(), packed.bytes.end());
+XmFileEnvelope fileEnvelope(const Envelope& e) {
+    XmFileEnvelope f;
+    f.points = e.points;
+    if (!e.points.empty()) f.type = 1 | (e.sustain >= 0 ? 2 : 0) | (e.loopStart >= 0 ? 4 : 0);
+    f.sustain = static_cast<uint8_t>(std::max(e.sustain, 0));
+    f.loopStart = static_cast<uint8_t>(std::max(e.loopStart, 0));
+    f.loopEnd = static_cast<uint8_t>(std::max(e.loopEnd, 0));
+    return f;
 }
 
-void writeEnvelope(Out& o, const Envelope& e) {
-    for (size_t i = 0; i < 12; ++i) {
-        o.u16(i < e.points.size() ? e.points[i].first : 0);
-        o.u16(i < e.points.size() ? e.points[i].second : 0);
-    }
+// The instrument's one sample, quantised to its bits; lengths and loops count samples.
+XmFileSample fileSample(const Instrument& ins) {
+    XmFileSample s;
+    const double scale = ins.bits == 16 ? 32767.0 : 127.0;
+    for (double v : ins.wave) s.values.push_back(static_cast<int>(std::lround(v * scale)));
+    s.sixteenBit = ins.bits == 16;
+    s.loopBits = static_cast<uint8_t>(ins.loopType);
+    s.loopStart = ins.loopType ? ins.loopStart : 0;
+    s.loopLength = ins.loopType ? ins.loopLength : 0;
+    s.volume = static_cast<uint8_t>(ins.volume);
+    s.finetune = static_cast<int8_t>(ins.finetune);
+    s.panning = static_cast<uint8_t>(ins.panning);
+    s.relativeNote = static_cast<int8_t>(ins.relnote);
+    s.name = ins.name;
+    return s;
 }
 
-int envelopeType(const Envelope& e) {
-    if (e.points.empty()) return 0;
-    return 1 | (e.sustain >= 0 ? 2 : 0) | (e.loopStart >= 0 ? 4 : 0);
-}
-
-void writeInstrument(Out& o, const Instrument& ins) {
+XmFileInstrument fileInstrument(const Instrument& ins) {
+    XmFileInstrument f;
+    f.name = ins.name;
     if (ins.wave.empty()) {
-        o.u32(29);
-        o.text(ins.name, 22, '\0');
-        o.u8(0);
-        o.u16(0);
-        return;
+        f.headerSize = 29;
+        return f;
     }
-    o.u32(263);
-    o.text(ins.name, 22, '\0');
-    o.u8(0);
-    o.u16(1);
-    o.u32(40);
-    for (int i = 0; i < 96; ++i) o.u8(0);
-    writeEnvelope(o, ins.volEnv);
-    writeEnvelope(o, ins.panEnv);
-    o.u8(static_cast<int>(ins.volEnv.points.size()));
-    o.u8(static_cast<int>(ins.panEnv.points.size()));
-    for (const Envelope* e : {&ins.volEnv, &ins.panEnv}) {
-        o.u8(std::max(e->sustain, 0));
-        o.u8(std::max(e->loopStart, 0));
-        o.u8(std::max(e->loopEnd, 0));
-    }
-    o.u8(envelopeType(ins.volEnv));
-    o.u8(envelopeType(ins.panEnv));
-    o.u8(ins.vibType), o.u8(ins.vibSweep), o.u8(ins.vibDepth), o.u8(ins.vibRate);
-    o.u16(ins.fadeout);
-    for (int i = 0; i < 22; ++i) o.u8(0);
-
-    // One 40-byte sample header; lengths in bytes, so 16-bit samples count double.
-    const uint32_t unit = ins.bits == 16 ? 2 : 1;
-    const uint32_t length = static_cast<uint32_t>(ins.wave.size());
-    o.u32(length * unit);
-    o.u32(ins.loopType ? ins.loopStart * unit : 0);
-    o.u32(ins.loopType ? ins.loopLength * unit : 0);
-    o.u8(ins.volume);
-    o.u8(static_cast<uint8_t>(static_cast<int8_t>(ins.finetune)));
-    o.u8(ins.loopType | (ins.bits == 16 ? 0x10 : 0));
-    o.u8(ins.panning);
-    o.u8(static_cast<uint8_t>(static_cast<int8_t>(ins.relnote)));
-    o.u8(0);
-    o.text(ins.name, 22, '\0');
-
-    // Sample data as deltas of the quantised values.
-    int previous = 0;
-    for (double s : ins.wave) {
-        const double scaled = s * (ins.bits == 16 ? 32767.0 : 127.0);
-        const int v = static_cast<int>(std::lround(scaled));
-        if (ins.bits == 16)
-            o.u16((v - previous) & 0xFFFF);
-        else
-            o.u8((v - previous) & 0xFF);
-        previous = v;
-    }
+    f.samples.push_back(fileSample(ins));
+    f.volume = fileEnvelope(ins.volEnv);
+    f.panning = fileEnvelope(ins.panEnv);
+    f.vibratoType = static_cast<uint8_t>(ins.vibType);
+    f.vibratoSweep = static_cast<uint8_t>(ins.vibSweep);
+    f.vibratoDepth = static_cast<uint8_t>(ins.vibDepth);
+    f.vibratoRate = static_cast<uint8_t>(ins.vibRate);
+    f.fadeout = static_cast<uint16_t>(ins.fadeout);
+    return f;
 }
 
 std::vector<uint8_t> writeXm(const Song& song) {
-    Out o;
-    o.text("Extended Module: ", 17, ' ');
-    o.text(song.title, 20, ' ');
-    o.u8(0x1A);
-    o.text(song.composer, 20, ' ');
-    o.u16(0x0104);
-    o.u32(276);
-    o.u16(static_cast<int>(song.order.size()));
-    o.u16(song.restart);
-    o.u16(song.channels);
-    o.u16(static_cast<int>(song.patterns.size()));
-    o.u16(static_cast<int>(song.instruments.size()));
-    o.u16(song.linear ? 1 : 0);
-    o.u16(song.speed);
-    o.u16(song.tempo);
-    for (int i = 0; i < 256; ++i) o.u8(i < static_cast<int>(song.order.size()) ? song.order[i] : 0);
-    for (const PatternCells& p : song.patterns) writePattern(o, p, song.channels);
-    for (const Instrument& ins : song.instruments) writeInstrument(o, ins);
-    return o.bytes;
+    XmFileSong f;
+    f.title = song.title;
+    f.tracker = song.composer;
+    f.channels = song.channels;
+    f.orders.assign(song.order.begin(), song.order.end());
+    f.restart = song.restart;
+    f.flags = song.linear ? 1 : 0;
+    f.speed = song.speed;
+    f.tempo = song.tempo;
+    for (const PatternCells& p : song.patterns) {
+        XmFilePattern pattern = xmPattern(song.channels, ROWS);
+        for (int r = 0; r < ROWS; ++r)
+            for (int c = 0; c < song.channels; ++c) {
+                const Cell& cell = p[c][r];
+                xmCell(pattern, song.channels, r, c) = {cell.note, cell.inst, cell.vol, cell.fx,
+                                                        cell.param};
+            }
+        f.patterns.push_back(pattern);
+    }
+    for (const Instrument& ins : song.instruments) f.instruments.push_back(fileInstrument(ins));
+    return xmWrite(f);
 }
 
 tools::IssueFacts readFacts(const std::string& path) {

@@ -1,25 +1,32 @@
-// The window, renderer and streaming texture that stand in for the display surfaces, and the
-// translation of the video layer's events into window messages and key state. The texture has the
-// window's own pixel format, so the frame converter writes pixels the screen takes as they are.
-// Input already held when the window takes it is read from the window system and counted too.
-// Main thread only.
+// The window and what stands in for the display surfaces, and the translation of the video layer's
+// events into window messages and key state. Frames reach the screen either through a renderer
+// that draws in hardware (a streaming texture) or, where none does, through the window's own
+// surface; both have the window's pixel format, so the frame converter writes pixels the screen
+// takes as they are. Input already held when the window takes it is read from the window system
+// and counted too. Main thread only.
 #include "platform/video.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
 
-#include "platform/sdl/held_input.h"
 #include "platform/keys.h"
+#include "platform/sdl/held_input.h"
+#include "platform/sdl/presentation.h"
+#include "platform/sharp_scale.h"
 
 namespace platform {
 namespace {
 
 struct VideoState {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
+    SDL_Renderer* renderer = nullptr;  // none when frames go to the window's surface
     SDL_Texture* texture = nullptr;
     SDL_Texture* enlarged = nullptr;  // the frame at enlargement times its size, or none
     int enlargement = 0;
@@ -27,6 +34,16 @@ struct VideoState {
     int width = 0;
     int height = 0;
     bool vsync = false;
+    RefreshPacing pacing;
+    // Without a renderer: the surface the picture was last placed on and where it shows there.
+    // A frame at its own size is written into the surface itself, any other into `staging` and
+    // scaled from there.
+    SDL_Surface* surface = nullptr;
+    Placement picture;
+    bool direct = false;
+    std::vector<uint8_t> staging;
+    SharpScale scale;
+    bool sendWhole = false;  // the bars too: the surface is new or was exposed
     WindowProc proc = nullptr;
     const char* failure = "";  // why the last open failed
     bool focusSeen = false;
@@ -75,13 +92,24 @@ intptr_t pointParam(int x, int y) {
     return static_cast<intptr_t>((static_cast<uint32_t>(y) << 16) | static_cast<uint32_t>(x));
 }
 
-// ---- Input held before the window took it ----
-
+// A point in window pixels. The renderer's logical size gives mouse events in frame pixels
+// already; on the window's surface they are the window's and are brought onto the picture here.
 intptr_t windowPointParam(int x, int y) {
-    float frameX = 0, frameY = 0;
-    SDL_RenderWindowToLogical(video.renderer, x, y, &frameX, &frameY);
-    return pointParam(static_cast<int>(frameX), static_cast<int>(frameY));
+    if (video.renderer) {
+        float frameX = 0, frameY = 0;
+        SDL_RenderWindowToLogical(video.renderer, x, y, &frameX, &frameY);
+        return pointParam(static_cast<int>(frameX), static_cast<int>(frameY));
+    }
+    const Placement& p = video.picture;
+    if (p.width <= 0 || p.height <= 0) return pointParam(x, y);
+    return pointParam((x - p.x) * video.width / p.width, (y - p.y) * video.height / p.height);
 }
+
+intptr_t eventPointParam(int x, int y) {
+    return video.renderer ? pointParam(x, y) : windowPointParam(x, y);
+}
+
+// ---- Input held before the window took it ----
 
 // Keys and buttons the server reports down count as pressed now, held and newly pressed as by a
 // real press, but without a key-down message: a key held through the start is no command.
@@ -139,7 +167,10 @@ void dispatch(const SDL_Event& e) {
                 send(WM_ACTIVATEAPP, 1, 0);
             }
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) send(WM_ACTIVATEAPP, 0, 0);
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) send(WM_PAINT, 0, 0);
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                video.sendWhole = true;
+                send(WM_PAINT, 0, 0);
+            }
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) send(WM_CLOSE, 0, 0);
             break;
         case SDL_KEYDOWN:
@@ -151,12 +182,12 @@ void dispatch(const SDL_Event& e) {
             break;
         }
         case SDL_MOUSEMOTION:
-            send(WM_MOUSEMOVE, 0, pointParam(e.motion.x, e.motion.y));
+            send(WM_MOUSEMOVE, 0, eventPointParam(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            intptr_t at = pointParam(e.button.x, e.button.y);
+            intptr_t at = eventPointParam(e.button.x, e.button.y);
             if (e.button.button == SDL_BUTTON_LEFT)
                 send(down ? WM_LBUTTONDOWN : WM_LBUTTONUP, 0, at);
             if (e.button.button == SDL_BUTTON_RIGHT)
@@ -196,6 +227,83 @@ int windowFactor(int display, int width, int height) {
     return std::max(1, std::min(usable.w / width, usable.h / height));
 }
 
+// ---- Ways of presenting ----
+
+// Only a renderer whose drawing the graphics hardware does: the video layer calls Mesa's software
+// rasterizers (virtual machines, remote desktops, servers without a graphics driver) accelerated
+// too, so an OpenGL renderer is asked for its driver's name.
+bool rendersInHardware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED))
+        return false;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return true;
+    constexpr unsigned GL_RENDERER = 0x1F01;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(GL_RENDERER) : nullptr;
+    return !softwareRasterizer(reinterpret_cast<const char*>(name));
+}
+
+// Whether every channel of a 32-bit format is a whole byte, as the sharp scaler mixes them.
+bool byteChannels(const SDL_PixelFormat* f) {
+    auto whole = [](Uint32 mask) {
+        return mask == 0 || mask == 0xFF || mask == 0xFF00 || mask == 0xFF0000 ||
+               mask == 0xFF000000;
+    };
+    return f->BytesPerPixel == 4 && whole(f->Rmask) && whole(f->Gmask) && whole(f->Bmask);
+}
+
+// Takes the window's surface as it is now and places the picture on it, bars cleared; false when
+// there is none or the picture would need scaling in a format the scaler does not mix.
+bool placeOnSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(video.window);
+    if (!surface) return false;
+    // A window resized to another size has a new surface, which may lie where the old one was.
+    const Placement p = letterbox(video.width, video.height, surface->w, surface->h);
+    if (surface == video.surface && p.width == video.picture.width &&
+        p.height == video.picture.height)
+        return true;
+    const bool direct = p.width == video.width && p.height == video.height;
+    if (!direct && !byteChannels(surface->format)) return false;
+    video.surface = surface;
+    video.picture = p;
+    video.direct = direct;
+    video.format = surface->format->format;
+    if (!direct) {
+        video.staging.resize(static_cast<size_t>(video.width) * video.height * 4);
+        sharpScaleSetup(video.scale, video.width, video.height, p.width, p.height);
+    }
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    video.sendWhole = true;
+    return true;
+}
+
+bool createStreamingTexture() {
+    SDL_RenderSetLogicalSize(video.renderer, video.width, video.height);
+    video.format = SDL_GetWindowPixelFormat(video.window);
+    if (video.format == SDL_PIXELFORMAT_UNKNOWN) return false;
+    video.texture = SDL_CreateTexture(video.renderer, video.format, SDL_TEXTUREACCESS_STREAMING,
+                                      video.width, video.height);
+    if (!video.texture) return false;
+    SDL_SetTextureScaleMode(video.texture, SDL_ScaleModeNearest);
+    return true;
+}
+
+// A renderer that draws in hardware is kept. Without one, a renderer would redraw every pixel on
+// the processor (an OpenGL rasterizer took a quarter of a core at 800 x 600, the video layer's
+// software renderer clears and copies the frame once more), so the frame goes to the window's
+// surface, which is sent to the window system as it is. The video layer's software renderer
+// remains for formats the sharp scaler cannot mix at sizes that need it.
+bool chooseWayToPresent() {
+    video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_ACCELERATED);
+    if (video.renderer && rendersInHardware(video.renderer)) return createStreamingTexture();
+    if (video.renderer) SDL_DestroyRenderer(video.renderer);
+    video.renderer = nullptr;
+    if (placeOnSurface()) return true;
+    video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_SOFTWARE);
+    return video.renderer && createStreamingTexture();
+}
+
 bool createWindow(const char* title, int width, int height, bool windowed, bool borderless) {
     // Full screen takes the desktop as it is: the display mode never changes.
     Uint32 flags =
@@ -210,18 +318,10 @@ bool createWindow(const char* title, int width, int height, bool windowed, bool 
     if (!windowed) SDL_GetDisplayBounds(display, &place);
     video.window = SDL_CreateWindow(title, place.x, place.y, place.w, place.h, flags);
     if (!video.window) return false;
-    video.renderer = SDL_CreateRenderer(video.window, -1, 0);
-    if (!video.renderer)
-        video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!video.renderer) return false;
-    SDL_RenderSetLogicalSize(video.renderer, width, height);
-    video.format = SDL_GetWindowPixelFormat(video.window);
-    if (video.format == SDL_PIXELFORMAT_UNKNOWN) return false;
-    video.texture =
-        SDL_CreateTexture(video.renderer, video.format, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!video.texture) return false;
-    SDL_SetTextureScaleMode(video.texture, SDL_ScaleModeNearest);
-    return true;
+    SDL_DisplayMode mode;
+    video.pacing.period = refreshPeriod(
+        SDL_GetDesktopDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0);
+    return chooseWayToPresent();
 }
 
 // Sharp scaling for outputs larger than the frame: the frame is first enlarged without filtering
@@ -274,6 +374,9 @@ bool videoOpen(const char* title, int width, int height, bool windowed, bool bor
     // Interrupt and termination signals keep their default effect: they end the process rather
     // than arrive as a close request, which the program may be told to ignore.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A window's surface is then the window system's own image, not a texture of a renderer that
+    // may itself draw on the processor.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     video.failure = NO_DISPLAY;
     chooseRealDrivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -300,6 +403,20 @@ bool videoPixelFormat(PixelFormat* format) {
 }
 
 bool videoLock(uint8_t** pixels, int* pitch) {
+    if (!video.renderer) {
+        // The surface is fetched again each frame: a resized window has a new one.
+        if (!video.window || !placeOnSurface()) return false;
+        if (!video.direct) {
+            *pixels = video.staging.data();
+            *pitch = video.width * 4;
+            return true;
+        }
+        SDL_Surface* s = video.surface;
+        *pixels = static_cast<uint8_t*>(s->pixels) + video.picture.y * s->pitch +
+                  video.picture.x * s->format->BytesPerPixel;
+        *pitch = s->pitch;
+        return true;
+    }
     if (!video.texture) return false;
     void* p = nullptr;
     if (SDL_LockTexture(video.texture, nullptr, &p, pitch) != 0) return false;
@@ -311,8 +428,36 @@ void videoUnlock() {
     if (video.texture) SDL_UnlockTexture(video.texture);
 }
 
-void videoPresent(bool waitForRefresh) {
-    if (!video.renderer) return;
+namespace {
+
+// Where the refresh is not waited for (no vertical sync on the X server, some drivers, the
+// window's surface), frames still go out no faster than the display shows them.
+void waitForRefreshDue() {
+    const double now = static_cast<double>(SDL_GetPerformanceCounter()) /
+                       static_cast<double>(SDL_GetPerformanceFrequency());
+    const double wait = waitForDue(video.pacing, now);
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+void presentSurface() {
+    if (!video.surface) return;
+    SDL_Surface* s = video.surface;
+    if (!video.direct)
+        sharpScale(video.scale, video.staging.data(), video.width * 4,
+                   static_cast<uint8_t*>(s->pixels) + video.picture.y * s->pitch +
+                       video.picture.x * 4,
+                   s->pitch);
+    if (video.sendWhole) {
+        SDL_UpdateWindowSurface(video.window);
+        video.sendWhole = false;
+        return;
+    }
+    const SDL_Rect shown{video.picture.x, video.picture.y, video.picture.width,
+                         video.picture.height};
+    SDL_UpdateWindowSurfaceRects(video.window, &shown, 1);
+}
+
+void presentRendered(bool waitForRefresh) {
     if (waitForRefresh != video.vsync) {
         SDL_RenderSetVSync(video.renderer, waitForRefresh ? 1 : 0);
         video.vsync = waitForRefresh;
@@ -335,6 +480,17 @@ void videoPresent(bool waitForRefresh) {
     SDL_RenderClear(video.renderer);
     SDL_RenderCopy(video.renderer, shown, nullptr, nullptr);
     SDL_RenderPresent(video.renderer);
+}
+
+}  // namespace
+
+void videoPresent(bool waitForRefresh) {
+    if (!video.window) return;
+    if (waitForRefresh) waitForRefreshDue();
+    if (video.renderer)
+        presentRendered(waitForRefresh);
+    else
+        presentSurface();
 }
 
 void videoPumpMessages() {

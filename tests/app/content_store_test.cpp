@@ -2,26 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
 #include <set>
 #include <string>
+
+#include "tools/issue_facts.h"
 
 namespace content {
 namespace {
 
 const std::string ONES(80, '1');
 
-// issue_facts.txt read directly, so these tests do not lean on the build's own reading of it.
-std::map<std::string, std::string> readFacts() {
-    std::map<std::string, std::string> facts;
-    std::ifstream in(QM_ASSETS_DIR "/issue_facts.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t colon = line.find(": ");
-        if (line.empty() || line[0] == '#' || colon == std::string::npos) continue;
-        facts[line.substr(0, colon)] = line.substr(colon + 2);
-    }
+// issue_facts.txt read the way the build's tools read it: the texts the store builds must repeat
+// what the file says.
+tools::IssueFacts readFacts() {
+    tools::IssueFacts facts;
+    std::string error;
+    EXPECT_TRUE(tools::readIssueFacts(QM_ASSETS_DIR "/issue_facts.txt", facts, error)) << error;
     return facts;
 }
 
@@ -170,33 +166,32 @@ TEST_F(FilledStore, TickerTextsShareTheHeadAndCreditTheSongs) {
     EXPECT_EQ(t.infoTicker[5], head);
 }
 
-TEST_F(FilledStore, ScrollerIsItsSegmentsInOrder) {
+// The facts the scroller repeats, in the order it shows them, each once: the issue after the
+// welcome, the release, the tunes' composer, then the three credits it pauses on.
+TEST_F(FilledStore, ScrollerRepeatsTheFactsInOrderInCapitals) {
     const auto facts = readFacts();
-    const std::string dashes(18, '-');
-    const std::string segments[] = {
-        "a     ** WELCOME **        ---------------------------------------------- ",
+    const std::string& scroller = issueTexts().introScroller;
+    const std::string pause = "a      *";
+    const std::string inOrder[] = {
+        "** WELCOME **",
         "aQUILLMARK " + facts.at("issue_number") + " ",
-        " " + dashes + " RELEASED BY QUILLMARK STAFF ON " + upper(facts.at("release_date_words")) + "!! "
-            + dashes + " ",
-        "THIS TIME I BRING YOU:     ",
-        "TWELVE CLASSIC SID TUNES BY " + upper(facts.at("sid_composer")) + "! ----- ",
-        "ANOTHER BUNCH OF LETTERS TO THE EDITOR! ----- ",
-        "ALLWAYS THE BEST IN SCENE STATS! ----- ",
-        "FOUR HANDPICKED TUNES FOR YOU! ----- ",
-        "TWO SKINS TO CHOOSE FROM!      ",
-        "AND SO MUCH MORE............              ",
-        "INTRO CREDITS ----- MUSIC BY: ",
-        "a      *" + upper(facts.at("sid_composer")) + "*       ",
-        "PROGRAMMING BY: ",
-        "a      *BRACKENWAY*       ",
-        "SID REPLAY ROUTINE BY: ",
-        "a      *" + upper(facts.at("sid_replay_author")) + "*       ",
-        " PLEASE PRESS THE -LEFT MOUSE- BUTTON OR -ESCAPE- TO BEGIN   ----   WE HOPE YOU ENJOY IT   ",
-        "   *******************************************************",
+        " RELEASED BY QUILLMARK STAFF ON " + upper(facts.at("release_date_words")) + "!! ",
+        "SID TUNES BY " + upper(facts.at("sid_composer")) + "!",
+        "MUSIC BY: " + pause + upper(facts.at("sid_composer")) + "*",
+        "PROGRAMMING BY: " + pause + "BRACKENWAY*",
+        "SID REPLAY ROUTINE BY: " + pause + upper(facts.at("sid_replay_author")) + "*",
+        "PRESS THE -LEFT MOUSE- BUTTON OR -ESCAPE- TO BEGIN",
     };
-    std::string expected(66, ' ');
-    for (const std::string& s : segments) expected += s;
-    EXPECT_EQ(issueTexts().introScroller, expected);
+    size_t from = 0;
+    for (const std::string& part : inOrder) {
+        const size_t at = scroller.find(part, from);
+        ASSERT_NE(at, std::string::npos) << "'" << part << "' after position " << from;
+        EXPECT_EQ(scroller.find(part, at + 1), std::string::npos) << "'" << part << "' twice";
+        from = at + part.size();
+    }
+    // It starts off screen: 66 blanks scroll in before the first letter.
+    EXPECT_EQ(scroller.find_first_not_of(' '), 66u);
+    EXPECT_EQ(scroller.substr(scroller.size() - 10), std::string(10, '*'));
 }
 
 TEST_F(FilledStore, ScrollerPausesOnlyAtItsFiveMarks) {

@@ -29,7 +29,8 @@ set -- "$work"/f3.*.png
     fail "gradient row 1"
 
 # frame reader: the same script gives the same picture; a click that opens a page changes it, and
-# --at picks a frame of the wipe; a malformed line is named in one line with status 2.
+# --at picks a frame of the wipe; a malformed line, a content error, is named in one line with
+# status 1.
 printf '# the charts menu\n79 74 0 0 *2\n79 74 1 0\n\n79 74 0 0   # released\n' >"$work/menu.txt"
 printf '200 102 1 0\n200 102 0 0\n400 589 0 -2 Down +PageDown *3\n' >"$work/page.txt"
 cat "$work/menu.txt" "$work/page.txt" >"$work/both.txt"
@@ -48,7 +49,7 @@ for bad in "800 10 0 0" "10 10 2 0" "10 10 0 x" "10 10 0 0 Left" "10 10 0 0 *0" 
     printf '10 10 0 0\n%s\n' "$bad" >"$work/bad.txt"
     message=$("$tool" frame reader --script "$work/bad.txt" --out "$work/x.png" 2>&1 >/dev/null)
     status=$?
-    [ "$status" -eq 2 ] || fail "'$bad' gave status $status"
+    [ "$status" -eq 1 ] || fail "'$bad' gave status $status"
     [ "$(printf '%s\n' "$message" | wc -l)" -eq 1 ] || fail "'$bad' printed more than one line"
     case "$message" in *"line 2"*) ;; *) fail "'$bad' was not named as line 2: $message" ;; esac
 done

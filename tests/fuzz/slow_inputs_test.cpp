@@ -11,8 +11,8 @@
 #include "module/mixer.h"
 #include "module/xm_loader.h"
 #include "sid/psid_player.h"
-#include "tests/module/xm_writer.h"
 #include "tests/sid/psid_image.h"
+#include "tools/xm_file.h"
 
 namespace {
 
@@ -27,20 +27,20 @@ double processorSeconds() {
 // slides on every row until the frequency saturates: each frame once turned in the loop tens of
 // thousands of times, one bounce at a time (3.5 s of processor time per second of sound).
 TEST(SlowInputs, PingPongLoopAtTheHighestStep) {
-    XmTestSample sample;
+    XmFileSample sample;
     sample.values = {-100, 100};
     sample.loopBits = 2;
     sample.loopStart = 0;
     sample.loopLength = 2;
     sample.relativeNote = 127;
-    XmTestSong t;
+    XmFileSong t;
     t.channels = 1;
     t.speed = 1;
     t.tempo = 255;
     t.instruments = {xmInstrument(sample)};
-    XmTestPattern pattern = xmPattern(t.channels);
+    XmFilePattern pattern = xmPattern(t.channels);
     for (int row = 0; row < pattern.rows; ++row) {
-        XmTestCell& cell = xmCell(pattern, t.channels, row, 0);
+        XmFileCell& cell = xmCell(pattern, t.channels, row, 0);
         cell.effect = 0x0E;
         cell.param = 0x1F;  // fine slide up by 15
     }

@@ -12,7 +12,7 @@
 
 #include "module/mixer.h"
 #include "module/xm_loader.h"
-#include "tests/module/xm_writer.h"
+#include "tools/xm_file.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ struct Bytes {
     int below(int n) { return next() % n; }
 };
 
-XmTestEnvelope envelope(Bytes& b) {
-    XmTestEnvelope e;
+XmFileEnvelope envelope(Bytes& b) {
+    XmFileEnvelope e;
     const int points = b.below(13);
     int tick = 0;
     for (int i = 0; i < points; ++i) {
@@ -50,9 +50,9 @@ XmTestEnvelope envelope(Bytes& b) {
 
 // Sample lengths from one value up to some thousands, the short ones most often: loops of one
 // or two values at high steps are where the loop arithmetic works hardest.
-XmTestSample sample(Bytes& b) {
+XmFileSample sample(Bytes& b) {
     static const int LENGTHS[] = {1, 2, 3, 4, 7, 8, 9, 16, 17, 100, 1000, 5000};
-    XmTestSample s;
+    XmFileSample s;
     const int length = LENGTHS[b.below(12)] + b.below(4);
     const uint8_t shape = b.next();
     const uint8_t scale = b.next();
@@ -73,8 +73,8 @@ XmTestSample sample(Bytes& b) {
     return s;
 }
 
-XmTestInstrument instrument(Bytes& b) {
-    XmTestInstrument ins;
+XmFileInstrument instrument(Bytes& b) {
+    XmFileInstrument ins;
     const int samples = 1 + b.below(2);
     for (int i = 0; i < samples; ++i) ins.samples.push_back(sample(b));
     const uint8_t split = b.next();
@@ -89,8 +89,8 @@ XmTestInstrument instrument(Bytes& b) {
     return ins;
 }
 
-XmTestSong song(Bytes& b) {
-    XmTestSong s;
+XmFileSong song(Bytes& b) {
+    XmFileSong s;
     s.channels = 1 + b.below(8);
     s.flags = b.below(2);
     s.speed = 1 + b.below(16);
@@ -99,10 +99,10 @@ XmTestSong song(Bytes& b) {
     for (int i = 0; i < instruments; ++i) s.instruments.push_back(instrument(b));
     const int patterns = 1 + b.below(3);
     for (int p = 0; p < patterns; ++p) {
-        XmTestPattern pattern = xmPattern(s.channels, 1 + b.below(32));
+        XmFilePattern pattern = xmPattern(s.channels, 1 + b.below(32));
         // Cells by run: a count of empty cells, then one filled cell, until the pattern is full.
         for (size_t c = b.below(4); c < pattern.cells.size(); c += 1 + b.below(4)) {
-            XmTestCell& cell = pattern.cells[c];
+            XmFileCell& cell = pattern.cells[c];
             cell.note = static_cast<uint8_t>(b.below(98));
             cell.instrument = static_cast<uint8_t>(b.below(instruments + 2));
             cell.volume = b.next();

@@ -1,9 +1,11 @@
-// The loudness meter: K-weighting designed from its analogue prototype for any sample rate, then
-// block energies summed over 100 ms steps and gated twice.
+// The Windows build's loudness meter: K-weighting designed from its analogue prototype for any
+// sample rate, then block energies summed over 100 ms steps and gated twice.
 #include "tests/loudness/loudness.h"
 
 #include <cmath>
 #include <vector>
+
+#include "tests/loudness/k_weighting.h"
 
 namespace loudness {
 

@@ -1,10 +1,11 @@
-// The loudness meter against what is known of the weighting: its published coefficients at
-// 48 kHz, its gain at 1 kHz, sines of known level, and what each gate leaves out.
+// The loudness measure against sines of known level, what each gate leaves out, and the published
+// test signals of the loudness standard.
 #include "tests/loudness/loudness.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <vector>
 
@@ -32,49 +33,19 @@ double measure(const std::vector<int16_t>& s, int channels = 1) {
     return loudness::integrated(s.data(), s.size() / channels, channels, RATE);
 }
 
-TEST(Loudness, TheWeightingAt48kHzHasThePublishedCoefficients) {
-    const loudness::KWeighting k = loudness::kWeighting(48000);
-    const double tolerance = 1e-9;
-    EXPECT_NEAR(k.shelf.b0, 1.53512485958697, tolerance);
-    EXPECT_NEAR(k.shelf.b1, -2.69169618940638, tolerance);
-    EXPECT_NEAR(k.shelf.b2, 1.19839281085285, tolerance);
-    EXPECT_NEAR(k.shelf.a1, -1.69065929318241, tolerance);
-    EXPECT_NEAR(k.shelf.a2, 0.73248077421585, tolerance);
-    EXPECT_NEAR(k.highPass.a1, -1.99004745483398, tolerance);
-    EXPECT_NEAR(k.highPass.a2, 0.99007225036621, tolerance);
-}
-
-TEST(Loudness, TheWeightingLiftsTheTrebleAndCutsTheDeepBass) {
-    const loudness::KWeighting k = loudness::kWeighting(RATE);
-    struct Case {
-        double hz, db, tolerance;
-    };
-    const Case cases[] = {
-        {1000, 0.69, 0.02},  // a little above the shelf's foot
-        {10000, 4.0, 0.15},  // the shelf's top
-        // The high-pass has Q 0.5: at its corner the gain is Q itself, and two octaves under
-        // it (f/f0)^2 / sqrt((1 - (f/f0)^2)^2 + (f/f0/Q)^2); the shelf adds a trace.
-        {38.13547, -6.02, 0.1},
-        {10, -23.8, 0.1},
-    };
-    for (const Case& c : cases)
-        EXPECT_NEAR(loudness::kWeightingGainDb(k, c.hz, RATE), c.db, c.tolerance) << c.hz << " Hz";
-}
-
-TEST(Loudness, SinesMeasureAtTheirMeanSquarePlusTheWeighting) {
+TEST(Loudness, SinesMeasureAtTheirMeanSquare) {
     struct Case {
         double hz, amplitude;
         int channels;
         double lufs;
     };
-    const double gain1k = loudness::kWeightingGainDb(loudness::kWeighting(RATE), 1000, RATE);
+    // 10 log10(A^2 / 2): the -0.691 in the definition cancels the weighting's gain at 1 kHz.
     const Case cases[] = {
-        // 10 log10(A^2 / 2) - 0.691 + the weighting's gain at the sine's frequency
-        {1000, 1.0, 1, -3.0103 - 0.691 + gain1k},
-        {1000, 0.5, 1, -9.0309 - 0.691 + gain1k},
-        {1000, 0.1, 1, -23.0103 - 0.691 + gain1k},
+        {1000, 1.0, 1, -3.0103},
+        {1000, 0.5, 1, -9.0309},
+        {1000, 0.1, 1, -23.0103},
         // two channels carry twice the energy: 3 dB more
-        {1000, 0.5, 2, -6.0206 - 0.691 + gain1k},
+        {1000, 0.5, 2, -6.0206},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(measure(sine(c.hz, c.amplitude, 5.0, c.channels), c.channels), c.lufs, 0.02)
@@ -104,6 +75,41 @@ TEST(Loudness, SoundTooShortOrTooQuietMeasuresAsSilent) {
     EXPECT_EQ(measure(sine(1000, 0.5, 0.3)), loudness::SILENT);
     EXPECT_EQ(measure(std::vector<int16_t>(size_t(3 * RATE), 0)), loudness::SILENT);
     EXPECT_EQ(measure(sine(1000, 0.0002, 3.0)), loudness::SILENT);  // about -77 LUFS
+}
+
+// The published minimum test signals: 1 kHz sines on both channels at the levels given in dBFS
+// (peak), for the durations given, each measuring -23 LUFS but for the second (-33), within
+// 0.1 LU. They are specified at 48 kHz; the tunes and songs play at 44.1 kHz.
+TEST(Loudness, ThePublishedTestSignalsMeasureWithinATenthOfAnLU) {
+    struct Part {
+        double dbfs, seconds;
+    };
+    struct Case {
+        std::vector<Part> parts;
+        double lufs;
+    };
+    const Case cases[] = {
+        {{{-23, 20}}, -23},
+        {{{-33, 20}}, -33},
+        {{{-36, 10}, {-23, 60}, {-36, 10}}, -23},
+        {{{-72, 10}, {-36, 10}, {-23, 60}, {-36, 10}, {-72, 10}}, -23},
+        {{{-26, 20}, {-20, 20.1}, {-26, 20}}, -23},
+    };
+    for (const double rate : {48000.0, RATE})
+        for (size_t c = 0; c < std::size(cases); ++c) {
+            std::vector<int16_t> stereo;
+            size_t n = 0;  // the sine runs on across the parts
+            for (const Part& p : cases[c].parts) {
+                const double amplitude = std::pow(10.0, p.dbfs / 20);
+                for (const size_t end = n + size_t(std::lround(p.seconds * rate)); n < end; ++n) {
+                    const auto v = static_cast<int16_t>(std::lround(
+                        amplitude * 32767.0 * std::sin(2 * std::numbers::pi * 1000 * double(n) / rate)));
+                    stereo.insert(stereo.end(), {v, v});
+                }
+            }
+            EXPECT_NEAR(loudness::integrated(stereo.data(), n, 2, rate), cases[c].lufs, 0.1)
+                << "signal " << c + 1 << " at " << rate << " Hz";
+        }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ constexpr uint8_t C4 = 49;
 
 // Runs a one-channel song and gathers `field` of the channel after every tick.
 template <typename F>
-std::vector<int> perTick(const XmTestSong& t, int ticks, F field) {
+std::vector<int> perTick(const XmFileSong& t, int ticks, F field) {
     Rig r = startSong(t);
     std::vector<int> out;
     for (int i = 0; i < ticks; ++i) {
@@ -26,7 +26,7 @@ int offsetOf(Rig& r) { return r.channel().periodOffset; }
 
 TEST(XmEffects, PortamentoLimits) {
     // 1xx stops at period 56; 2xx has no limit.
-    XmTestSong up = rowsSong({{C4, 1, 0, 0, 0}, {0, 0, 0, 1, 0xFF}}, 32);
+    XmFileSong up = rowsSong({{C4, 1, 0, 0, 0}, {0, 0, 0, 1, 0xFF}}, 32);
     Rig r = startSong(up);
     r.tick(32 + 5);
     EXPECT_EQ(r.channel().period, 4608 - 4 * 255 * 4);
@@ -44,7 +44,7 @@ TEST(XmEffects, PortamentoLimits) {
 
 TEST(XmEffects, ToneportamentoGlidesToTheNoteAndStops) {
     // From C-4 (4608) towards D-4 (4480) at 4 x 0x10 per tick, not beyond.
-    XmTestSong t = rowsSong({{C4, 1, 0, 0, 0}, {C4 + 2, 1, 0, 3, 0x10}}, 4);
+    XmFileSong t = rowsSong({{C4, 1, 0, 0, 0}, {C4 + 2, 1, 0, 3, 0x10}}, 4);
     Rig r = startSong(t);
     r.tick(4);
     MixVoice* v = r.channel().voice;
@@ -59,7 +59,7 @@ TEST(XmEffects, ToneportamentoGlidesToTheNoteAndStops) {
     r.tick();
     EXPECT_EQ(r.channel().period, 4480);
     // The volume column's Fx glides the same way, 16 x x per step.
-    XmTestSong vc = rowsSong({{C4, 1, 0, 0, 0}, {0, 0, 0xF1, 0, 0}}, 3);
+    XmFileSong vc = rowsSong({{C4, 1, 0, 0, 0}, {0, 0, 0xF1, 0, 0}}, 3);
     Rig q = startSong(vc);
     q.tick(3);
     q.channel().notePeriod = 4800;
@@ -68,7 +68,7 @@ TEST(XmEffects, ToneportamentoGlidesToTheNoteAndStops) {
 }
 
 TEST(XmEffects, VolumeColumnSlidesOnEveryTickOrOnce) {
-    XmTestSong t = rowsSong({{C4, 1, 0x50, 0, 0}, {0, 0, 0x65, 0, 0}, {0, 0, 0x85, 0, 0},
+    XmFileSong t = rowsSong({{C4, 1, 0x50, 0, 0}, {0, 0, 0x65, 0, 0}, {0, 0, 0x85, 0, 0},
                              {0, 0, 0x7F, 0, 0}});
     const std::vector<int> v = perTick(t, 24, volumeOf);
     EXPECT_EQ(v[5], 64);
@@ -90,7 +90,7 @@ TEST(XmEffects, VolumeColumnSetsAndPanning) {
         {0xC3, 40, 48}, {0xD4, 40, 128 - 4 * 3}, {0xE4, 40, 128 + 4 * 3}, {0x94, 44, 128},
     };
     for (const Case& c : cases) {
-        XmTestSong t = rowsSong({{C4, 1, 0, 0, 0}, {0, 0, c.b, 0, 0}}, 3);
+        XmFileSong t = rowsSong({{C4, 1, 0, 0, 0}, {0, 0, c.b, 0, 0}}, 3);
         t.instruments[0].samples[0].volume = 40;
         Rig r = startSong(t);
         r.tick(6);
@@ -107,14 +107,14 @@ TEST(XmEffects, SetVolumeAboveSixtyFourPlaysLouder) {
 }
 
 TEST(XmEffects, VolumeSlideUsesItsMemoryOnLaterTicks) {
-    XmTestSong t = rowsSong({{C4, 1, 0, 10, 0x04}, {0, 0, 0, 10, 0x00}, {0, 0, 0, 10, 0x20}}, 3);
+    XmFileSong t = rowsSong({{C4, 1, 0, 10, 0x04}, {0, 0, 0, 10, 0x00}, {0, 0, 0, 10, 0x20}}, 3);
     EXPECT_EQ(perTick(t, 9, volumeOf), (std::vector<int>{64, 60, 56, 56, 52, 48, 48, 50, 52}));
 }
 
 TEST(XmEffects, PatternBreakAndPositionJump) {
     struct Case {
         const char* name;
-        XmTestCell first, second;
+        XmFileCell first, second;
         int wantOrder, wantRow;
     };
     const Case cases[] = {
@@ -126,7 +126,7 @@ TEST(XmEffects, PatternBreakAndPositionJump) {
         {"D then B: row 0", {0, 0, 0, 13, 0x12}, {0, 0, 0, 11, 2}, 2, 0},
     };
     for (const Case& c : cases) {
-        XmTestSong t = oneInstrumentSong(2, 64);
+        XmFileSong t = oneInstrumentSong(2, 64);
         t.orders = {0, 0, 0};
         t.speed = 1;
         xmCell(t.patterns[0], 2, 5, 0) = c.first;
@@ -137,7 +137,7 @@ TEST(XmEffects, PatternBreakAndPositionJump) {
         EXPECT_EQ(r.song->row, c.wantRow) << c.name;
     }
     // From the last order a break wraps to order 0.
-    XmTestSong t = rowsSong({{0, 0, 0, 13, 0x01}, {}}, 1);
+    XmFileSong t = rowsSong({{0, 0, 0, 13, 0x01}, {}}, 1);
     Rig r = startSong(t);
     r.tick(2);
     EXPECT_EQ(r.song->orderPosition, 0);
@@ -145,7 +145,7 @@ TEST(XmEffects, PatternBreakAndPositionJump) {
 }
 
 TEST(XmEffects, BreakToARowThePatternLacksStartsAtItsTop) {
-    XmTestSong t = oneInstrumentSong(1, 4);
+    XmFileSong t = oneInstrumentSong(1, 4);
     t.patterns.push_back(xmPattern(1, 8));
     t.orders = {1, 0};
     t.speed = 1;
@@ -175,7 +175,7 @@ TEST(XmEffects, SpeedAndTempo) {
 }
 
 TEST(XmEffects, FinetuneChangesTheSampleForLaterNotes) {
-    XmTestSong t = rowsSong({{C4, 1, 0, 14, 0x57}, {C4, 1, 0, 0, 0}}, 1);
+    XmFileSong t = rowsSong({{C4, 1, 0, 14, 0x57}, {C4, 1, 0, 0, 0}}, 1);
     t.instruments[0].samples[0].finetune = -100;
     Rig r = startSong(t);
     r.tick();
@@ -192,12 +192,12 @@ TEST(XmEffects, FinetuneChangesTheSampleForLaterNotes) {
 
 TEST(XmEffects, NoteDelay) {
     // ED0 never sounds; ED3 at speed 6 starts on tick 3, with the volume column's volume.
-    XmTestSong never = rowsSong({{C4, 1, 0, 14, 0xD0}});
+    XmFileSong never = rowsSong({{C4, 1, 0, 14, 0xD0}});
     Rig r = startSong(never);
     r.tick(6);
     EXPECT_EQ(r.voice().sample, nullptr);
 
-    XmTestSong late = rowsSong({{C4, 1, 0x30, 14, 0xD3}});
+    XmFileSong late = rowsSong({{C4, 1, 0x30, 14, 0xD3}});
     Rig q = startSong(late);
     q.tick(3);
     EXPECT_EQ(q.voice().sample, nullptr);
@@ -207,7 +207,7 @@ TEST(XmEffects, NoteDelay) {
     EXPECT_EQ(q.voice().volume, 32 * 64 * 65536LL * 64 * 255 >> 35);
     EXPECT_EQ(q.voice().step, (uint64_t{8363} << 32) / 44100);
 
-    XmTestSong plain = rowsSong({{C4, 1, 0, 14, 0xD3}});
+    XmFileSong plain = rowsSong({{C4, 1, 0, 14, 0xD3}});
     plain.instruments[0].samples[0].volume = 50;
     Rig p = startSong(plain);
     p.tick(4);
@@ -222,7 +222,7 @@ TEST(XmEffects, NoteCut) {
 }
 
 TEST(XmEffects, PatternLoopPlaysRowsThreeTimes) {
-    XmTestSong t = oneInstrumentSong(1, 20);
+    XmFileSong t = oneInstrumentSong(1, 20);
     t.speed = 1;
     xmCell(t.patterns[0], 1, 8, 0) = {0, 0, 0, 14, 0x60};
     xmCell(t.patterns[0], 1, 15, 0) = {0, 0, 0, 14, 0x62};
@@ -243,7 +243,7 @@ TEST(XmEffects, PatternLoopPlaysRowsThreeTimes) {
 
 TEST(XmEffects, MultiRetrigger) {
     // R with interval 0 does nothing; R00 keeps the previous action and interval.
-    XmTestSong t = rowsSong({{C4, 1, 0x30, 27, 0x50}, {0, 0, 0, 27, 0x52}, {0, 0, 0, 27, 0x00}});
+    XmFileSong t = rowsSong({{C4, 1, 0x30, 27, 0x50}, {0, 0, 0, 27, 0x52}, {0, 0, 0, 27, 0x00}});
     Rig r = startSong(t);
     r.tick();
     MixVoice* v = r.channel().voice;
@@ -267,7 +267,7 @@ TEST(XmEffects, MultiRetrigger) {
     const Case cases[] = {{1, 32, 31}, {5, 10, 0}, {6, 30, 20}, {7, 31, 15}, {8, 30, 30},
                           {11, 62, 64}, {14, 21, 31}, {15, 40, 64}};
     for (const Case& c : cases) {
-        XmTestSong s = rowsSong({{C4, 1, static_cast<uint8_t>(0x10 + c.from), 27,
+        XmFileSong s = rowsSong({{C4, 1, static_cast<uint8_t>(0x10 + c.from), 27,
                                   static_cast<uint8_t>(c.action << 4 | 1)}});
         Rig q = startSong(s);
         q.tick(2);
@@ -277,7 +277,7 @@ TEST(XmEffects, MultiRetrigger) {
 
 TEST(XmEffects, Tremor) {
     // T21: on for 3 ticks, off for 2; T00 keeps them and still steps on tick 0.
-    XmTestSong t = rowsSong({{C4, 1, 0, 29, 0x21}, {0, 0, 0, 29, 0x00}});
+    XmFileSong t = rowsSong({{C4, 1, 0, 29, 0x21}, {0, 0, 0, 29, 0x00}});
     const std::vector<int> v = perTick(t, 12, [](Rig& r) { return r.voice().volume; });
     EXPECT_EQ(v, (std::vector<int>{127, 127, 127, 0, 0, 127, 127, 127, 0, 0, 127, 127}));
 }
@@ -305,7 +305,7 @@ TEST(XmEffects, VibratoWaveforms) {
         {2, {-60, -60, -60, -60, -60, -60, 60, 60, 60, 60, 60, -60}},  // square: 255
     };
     for (const Case& c : cases) {
-        XmTestSong t = rowsSong({{C4, 1, 0, 14, static_cast<uint8_t>(0x40 | c.waveform)},
+        XmFileSong t = rowsSong({{C4, 1, 0, 14, static_cast<uint8_t>(0x40 | c.waveform)},
                                  {0, 0, 0, 4, 0x88},
                                  {0, 0, 0, 4, 0x00},
                                  {0, 0, 0, 4, 0x00}},
@@ -317,7 +317,7 @@ TEST(XmEffects, VibratoWaveforms) {
 
 TEST(XmEffects, TremoloStaysWithinTheVolumeAndItsLevelRemains) {
     // Depth 15, speed 8, square wave: offset 255 x 15 >> 6 = 59, clipped to 64 - 40 = 24.
-    XmTestSong t = rowsSong({{C4, 1, 0x38, 14, 0x72}, {0, 0, 0, 7, 0x8F}, {0, 0, 0, 0, 0}});
+    XmFileSong t = rowsSong({{C4, 1, 0x38, 14, 0x72}, {0, 0, 0, 7, 0x8F}, {0, 0, 0, 0, 0}});
     Rig r = startSong(t);
     r.tick(8);  // row 1, tick 1: position 0
     EXPECT_EQ(r.channel().volumeOffset, 24);
@@ -330,7 +330,7 @@ TEST(XmEffects, TremoloStaysWithinTheVolumeAndItsLevelRemains) {
 }
 
 TEST(XmEffects, PanningGlobalVolumeAndTheirSlides) {
-    XmTestSong t = rowsSong({{C4, 1, 0, 8, 0x40}, {0, 0, 0, 25, 0x30}, {0, 0, 0, 14, 0x8F},
+    XmFileSong t = rowsSong({{C4, 1, 0, 8, 0x40}, {0, 0, 0, 25, 0x30}, {0, 0, 0, 14, 0x8F},
                              {0, 0, 0, 25, 0x05}, {0, 0, 0, 16, 0x50}, {0, 0, 0, 17, 0x0A},
                              {0, 0, 0, 17, 0x20}});
     Rig r = startSong(t);
@@ -351,8 +351,8 @@ TEST(XmEffects, PanningGlobalVolumeAndTheirSlides) {
 }
 
 TEST(XmEffects, SampleOffset) {
-    XmTestSong t = rowsSong({{C4, 1, 0, 9, 0x01}, {C4, 1, 0, 9, 0x00}, {C4, 1, 0, 9, 0x05}}, 1);
-    XmTestSample& s = t.instruments[0].samples[0];
+    XmFileSong t = rowsSong({{C4, 1, 0, 9, 0x01}, {C4, 1, 0, 9, 0x00}, {C4, 1, 0, 9, 0x05}}, 1);
+    XmFileSample& s = t.instruments[0].samples[0];
     s.values.assign(1000, 0);
     s.loopBits = 0;
     Rig r = startSong(t);
@@ -368,7 +368,7 @@ TEST(XmEffects, SampleOffset) {
 }
 
 TEST(XmEffects, EnvelopePosition) {
-    XmTestSong t = rowsSong({{C4, 1, 0, 21, 6}, {0, 0, 0, 21, 50}}, 1);
+    XmFileSong t = rowsSong({{C4, 1, 0, 21, 6}, {0, 0, 0, 21, 50}}, 1);
     t.instruments[0].volume.points = {{0, 64}, {4, 32}, {12, 0}};
     t.instruments[0].volume.type = 1;
     Rig r = startSong(t);
@@ -385,7 +385,7 @@ TEST(XmEffects, EnvelopePosition) {
 TEST(XmEffects, IgnoredCommandsChangeNothing) {
     const uint8_t ignored[] = {18, 19, 22, 23, 24, 26, 28, 30, 31, 32, 34, 35};
     for (uint8_t type : ignored) {
-        XmTestSong t = rowsSong({{C4, 1, 0, type, 0x99}});
+        XmFileSong t = rowsSong({{C4, 1, 0, type, 0x99}});
         Rig r = startSong(t);
         r.tick(6);
         EXPECT_EQ(r.channel().volume, 64) << int{type};

@@ -13,9 +13,9 @@ constexpr double PI = 3.14159265358979323846;
 constexpr uint8_t C = 1, D = 3, E = 5, F = 6, G = 8, A = 10, B = 12;
 uint8_t note(uint8_t name, int octave) { return static_cast<uint8_t>(name + 12 * octave); }
 
-XmTestSample loopedWave(int length, bool sixteen, double (*wave)(double), int amplitude,
+XmFileSample loopedWave(int length, bool sixteen, double (*wave)(double), int amplitude,
                         uint8_t loopBits = 1) {
-    XmTestSample s;
+    XmFileSample s;
     s.sixteenBit = sixteen;
     for (int i = 0; i < length; ++i)
         s.values.push_back(static_cast<int>(std::lround(amplitude * wave(double(i) / length))));
@@ -36,8 +36,8 @@ double saw(double t) {
 double sine(double t) { return std::sin(2 * PI * t); }
 double rising(double t) { return 2 * t - 1; }  // ping-pong turns it into a triangle
 
-XmTestSample noiseBurst(int length, int amplitude, unsigned seed) {
-    XmTestSample s;
+XmFileSample noiseBurst(int length, int amplitude, unsigned seed) {
+    XmFileSample s;
     std::mt19937 rng(seed);
     for (int i = 0; i < length; ++i) {
         const double decay = std::exp(-6.0 * i / length);
@@ -46,8 +46,8 @@ XmTestSample noiseBurst(int length, int amplitude, unsigned seed) {
     return s;
 }
 
-XmTestSample kick(int length) {
-    XmTestSample s;
+XmFileSample kick(int length) {
+    XmFileSample s;
     s.sixteenBit = true;
     double phase = 0;
     for (int i = 0; i < length; ++i) {
@@ -58,7 +58,7 @@ XmTestSample kick(int length) {
     return s;
 }
 
-XmTestInstrument withEnvelope(XmTestInstrument ins) {
+XmFileInstrument withEnvelope(XmFileInstrument ins) {
     ins.volume.points = {{0, 0}, {3, 64}, {12, 44}, {40, 36}, {80, 0}};
     ins.volume.type = 3;  // on, sustain
     ins.volume.sustain = 3;
@@ -66,14 +66,14 @@ XmTestInstrument withEnvelope(XmTestInstrument ins) {
     return ins;
 }
 
-void put(XmTestSong& s, int pattern, int row, int channel, XmTestCell cell) {
+void put(XmFileSong& s, int pattern, int row, int channel, XmFileCell cell) {
     xmCell(s.patterns[pattern], s.channels, row, channel) = cell;
 }
 
 }  // namespace
 
-XmTestSong xmChordSong() {
-    XmTestSong s;
+XmFileSong xmChordSong() {
+    XmFileSong s;
     s.channels = 8;
     s.orders = {0, 1, 0, 1};
     s.flags = 1;
@@ -124,8 +124,8 @@ XmTestSong xmChordSong() {
     return s;
 }
 
-XmTestSong xmAmigaSong() {
-    XmTestSong s;
+XmFileSong xmAmigaSong() {
+    XmFileSong s;
     s.channels = 4;
     s.orders = {0, 1, 2};
     s.restart = 1;
@@ -135,7 +135,7 @@ XmTestSong xmAmigaSong() {
     s.instruments.push_back(xmInstrument(loopedWave(32, false, mellow, 100)));  // 1 lead
     s.instruments[0].samples[0].relativeNote = 12;
     s.instruments.push_back(xmInstrument(loopedWave(32, false, rising, 80, 2)));  // 2 bass
-    XmTestSample long_ = loopedWave(64, true, saw, 9000);                          // 3 pluck
+    XmFileSample long_ = loopedWave(64, true, saw, 9000);                          // 3 pluck
     long_.values.resize(64 * 40);
     for (size_t i = 64; i < long_.values.size(); ++i)
         long_.values[i] = static_cast<int>(long_.values[i % 64] * std::exp(-double(i) / 1500));
@@ -167,8 +167,8 @@ XmTestSong xmAmigaSong() {
     return s;
 }
 
-XmTestSong xmWideSong() {
-    XmTestSong s;
+XmFileSong xmWideSong() {
+    XmFileSong s;
     s.channels = 32;
     s.orders = {0};
     s.flags = 1;
@@ -189,14 +189,14 @@ XmTestSong xmWideSong() {
     return s;
 }
 
-XmTestSong xmSineSong(bool pingPong) {
-    XmTestSong s;
+XmFileSong xmSineSong(bool pingPong) {
+    XmFileSong s;
     s.channels = 1;
     s.orders = {0};
     s.speed = 6;
     s.tempo = 125;
     // Ping-pong over a rising half of a sine (-90 to +90 degrees) plays a whole sine.
-    XmTestSample wave =
+    XmFileSample wave =
         pingPong ? loopedWave(100, true, [](double t) { return std::sin(PI * t - PI / 2); },
                               16000, 2)
                  : loopedWave(100, true, sine, 16000, 1);

@@ -1,13 +1,13 @@
-// Small musical XM fixtures written with the test XM writer: rendered by the song tests through
+// Small musical XM fixtures written with the tools' XM writer: rendered by the song tests through
 // quilltool as a user would, and mixed by the benchmark.
 #pragma once
-#include "tests/module/xm_writer.h"
+#include "tools/xm_file.h"
 
 // 8 channels, linear table: bass, drums, a lead with envelope and vibrato, chords with arpeggio.
-XmTestSong xmChordSong();
+XmFileSong xmChordSong();
 // 4 channels, Amiga periods: glides, sample offsets, retriggers, a pattern break and a jump.
-XmTestSong xmAmigaSong();
+XmFileSong xmAmigaSong();
 // 32 channels, every one sounding a looped note at its own pitch and panning.
-XmTestSong xmWideSong();
+XmFileSong xmWideSong();
 // One sustained note of a seamlessly looped sine (forward or ping-pong), for click checks.
-XmTestSong xmSineSong(bool pingPong);
+XmFileSong xmSineSong(bool pingPong);

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     const struct {
         const char* name;
-        XmTestSong song;
+        XmFileSong song;
     } songs[] = {{"chords.xm", xmChordSong()},
                  {"amiga.xm", xmAmigaSong()},
                  {"wide.xm", xmWideSong()},

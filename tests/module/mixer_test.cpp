@@ -491,7 +491,7 @@ TEST(XmMixVoices, CentredFullVolumeIsSixtyThreeOf255) {
 }
 
 TEST(XmMixBlock, TicksFallWhereTheirSamplesRunOut) {
-    XmTestSong t = rowsSong({{49, 1, 0, 0, 0}});
+    XmFileSong t = rowsSong({{49, 1, 0, 0, 0}});
     t.speed = 3;
     Rig r = startSong(t);
     MixRing ring;

@@ -70,7 +70,7 @@ TEST(XmUpdateVoice, StepIsFrequencyOverRateInThirtyTwoPointThirtyTwo) {
 }
 
 TEST(XmTick, RowsOrdersAndRestartPosition) {
-    XmTestSong t = oneInstrumentSong(1, 3);
+    XmFileSong t = oneInstrumentSong(1, 3);
     t.patterns.push_back(xmPattern(1, 2));
     t.orders = {0, 1, 0};
     t.restart = 1;
@@ -94,7 +94,7 @@ TEST(XmTick, RowsOrdersAndRestartPosition) {
 }
 
 TEST(XmTick, SpeedZeroMakesEveryTickARow) {
-    XmTestSong t = oneInstrumentSong(1, 8);
+    XmFileSong t = oneInstrumentSong(1, 8);
     t.speed = 0;
     Rig r = startSong(t);
     for (int i = 0; i < 8; ++i) {
@@ -105,7 +105,7 @@ TEST(XmTick, SpeedZeroMakesEveryTickARow) {
 }
 
 TEST(XmTick, ResetPlaybackStartsFromScratch) {
-    XmTestSong t = oneInstrumentSong(2, 4);
+    XmFileSong t = oneInstrumentSong(2, 4);
     t.speed = 3;
     t.tempo = 150;
     Rig r = startSong(t);
@@ -146,14 +146,14 @@ TEST(XmTrigger, NoteOnSoundingVoiceMovesToPartner) {
     EXPECT_EQ(first->leftTarget, 0);
     EXPECT_EQ(first->rightTarget, 0);
     // And the channel returns to the first voice on the next note.
-    XmTestSong t = rowsSong({{C4, 1, 0, 0, 0}, {C4, 1, 0, 0, 0}, {C4, 1, 0, 0, 0}}, 1);
+    XmFileSong t = rowsSong({{C4, 1, 0, 0, 0}, {C4, 1, 0, 0, 0}, {C4, 1, 0, 0, 0}}, 1);
     Rig q = startSong(t);
     q.tick(3);
     EXPECT_EQ(q.channel().voice->index, 0);
 }
 
 TEST(XmTrigger, MissingInstrumentOrKeymapEntryTriggersTheEmptySample) {
-    XmTestSong t = rowsSong({{C4, 1, 0, 0, 0}, {C4, 5, 0, 0, 0}, {C4, 1, 0, 0, 0},
+    XmFileSong t = rowsSong({{C4, 1, 0, 0, 0}, {C4, 5, 0, 0, 0}, {C4, 1, 0, 0, 0},
                              {C4 + 1, 1, 0, 0, 0}},
                             1);
     t.instruments[0].keymap[49] = 16;  // C#4 maps beyond the 16 samples
@@ -169,7 +169,7 @@ TEST(XmTrigger, MissingInstrumentOrKeymapEntryTriggersTheEmptySample) {
 }
 
 TEST(XmTrigger, InstrumentWithoutNoteResetsButStartsNothing) {
-    XmTestSong t = rowsSong({{C4, 1, 0x20, 0, 0}, {0, 1, 0, 0, 0}}, 1);
+    XmFileSong t = rowsSong({{C4, 1, 0x20, 0, 0}, {0, 1, 0, 0, 0}}, 1);
     t.instruments[0].samples[0].volume = 50;
     Rig r = startSong(t);
     r.tick();
@@ -219,12 +219,12 @@ TEST(XmUpdateVoice, VolumeAndPanningGains) {
 }
 
 // Volume envelope of the instrument, as the tick routine sees it tick by tick.
-std::vector<int> envelopeValues(const XmTestEnvelope& env, int ticks, int keyOffRow = -1,
+std::vector<int> envelopeValues(const XmFileEnvelope& env, int ticks, int keyOffRow = -1,
                                 uint16_t fadeout = 0, std::vector<int>* fades = nullptr) {
-    std::vector<XmTestCell> rows(ticks, XmTestCell{});
+    std::vector<XmFileCell> rows(ticks, XmFileCell{});
     rows[0] = {C4, 1, 0, 0, 0};
     if (keyOffRow >= 0) rows[keyOffRow] = {97, 0, 0, 0, 0};
-    XmTestSong t = rowsSong(rows, 1);
+    XmFileSong t = rowsSong(rows, 1);
     t.instruments[0].volume = env;
     t.instruments[0].fadeout = fadeout;
     Rig r = startSong(t);
@@ -238,14 +238,14 @@ std::vector<int> envelopeValues(const XmTestEnvelope& env, int ticks, int keyOff
 }
 
 TEST(XmEnvelopeStep, InterpolatesAndFinishesAtTheLastPoint) {
-    XmTestEnvelope env;
+    XmFileEnvelope env;
     env.points = {{0, 64}, {4, 0}, {6, 32}};
     env.type = 1;
     EXPECT_EQ(envelopeValues(env, 9), (std::vector<int>{64, 48, 32, 16, 0, 16, 32, 32, 32}));
 }
 
 TEST(XmEnvelopeStep, SustainHoldsUntilKeyOffThenFadeoutCounts) {
-    XmTestEnvelope env;
+    XmFileEnvelope env;
     env.points = {{0, 64}, {2, 32}, {4, 0}};
     env.type = 3;
     env.sustain = 1;
@@ -256,7 +256,7 @@ TEST(XmEnvelopeStep, SustainHoldsUntilKeyOffThenFadeoutCounts) {
 }
 
 TEST(XmEnvelopeStep, LoopJumpsBackIncludingAtTheLastPoint) {
-    XmTestEnvelope env;
+    XmFileEnvelope env;
     env.points = {{0, 0}, {2, 64}, {4, 32}};
     env.type = 5;
     env.loopStart = 1;
@@ -265,7 +265,7 @@ TEST(XmEnvelopeStep, LoopJumpsBackIncludingAtTheLastPoint) {
 }
 
 TEST(XmEnvelopeStep, KeyOffWithoutEnvelopeCutsTheNote) {
-    XmTestSong t = rowsSong({{C4, 1, 0, 0, 0}, {97, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}, 1);
+    XmFileSong t = rowsSong({{C4, 1, 0, 0, 0}, {97, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}, 1);
     Rig r = startSong(t);
     r.tick();
     EXPECT_EQ(r.voice().volume, 127);
@@ -291,9 +291,9 @@ TEST(XmAutoVibrato, WaveformsAndSweep) {
         {1, 4, 64, 0, {0, 16, 32, 48, 64, 64}},  // sweep ramps the depth in over 4 ticks
     };
     for (const Case& c : cases) {
-        std::vector<XmTestCell> rows(c.offsets.size(), XmTestCell{});
+        std::vector<XmFileCell> rows(c.offsets.size(), XmFileCell{});
         rows[0] = {C4, 1, 0, 0, 0};
-        XmTestSong t = rowsSong(rows, 1);
+        XmFileSong t = rowsSong(rows, 1);
         t.instruments[0].vibratoType = c.type;
         t.instruments[0].vibratoSweep = c.sweep;
         t.instruments[0].vibratoDepth = c.depth;

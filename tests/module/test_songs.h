@@ -6,7 +6,7 @@
 #include "module/mixer.h"
 #include "module/playback.h"
 #include "module/xm_loader.h"
-#include "tests/module/xm_writer.h"
+#include "tools/xm_file.h"
 
 struct SongDeleter {
     void operator()(XmSong* song) const { XmFreeSong(song); }
@@ -25,7 +25,7 @@ inline SongPtr loadBytes(const std::vector<uint8_t>& bytes) {
     return SongPtr(XmLoadSongFromMemory(bytes.data(), static_cast<int32_t>(bytes.size())));
 }
 
-inline SongPtr loadSong(const XmTestSong& song) { return loadBytes(xmWrite(song)); }
+inline SongPtr loadSong(const XmFileSong& song) { return loadBytes(xmWrite(song)); }
 
 // One period of a square wave of `length` 8-bit samples at +-amplitude.
 inline std::vector<int> squareWave(int length, int amplitude) {
@@ -35,11 +35,11 @@ inline std::vector<int> squareWave(int length, int amplitude) {
 }
 
 // A song with `channels` channels, one pattern of `rows` rows and one looping 8-bit instrument.
-inline XmTestSong oneInstrumentSong(int channels = 4, int rows = 64) {
-    XmTestSong s;
+inline XmFileSong oneInstrumentSong(int channels = 4, int rows = 64) {
+    XmFileSong s;
     s.channels = channels;
     s.patterns.push_back(xmPattern(channels, rows));
-    XmTestSample sample;
+    XmFileSample sample;
     sample.values = squareWave(32, 100);
     sample.loopBits = 1;
     sample.loopStart = 0;
@@ -58,7 +58,7 @@ struct Rig {
     }
 };
 
-inline Rig startSong(const XmTestSong& t) {
+inline Rig startSong(const XmFileSong& t) {
     Rig r{loadSong(t)};
     if (r.song) {
         XmResetVoices();
@@ -68,8 +68,8 @@ inline Rig startSong(const XmTestSong& t) {
 }
 
 // A one-channel song playing the given cells on rows 0, 1, ... at the given speed.
-inline XmTestSong rowsSong(const std::vector<XmTestCell>& rows, int speed = 6, int flags = 1) {
-    XmTestSong t = oneInstrumentSong(1, static_cast<int>(rows.size()));
+inline XmFileSong rowsSong(const std::vector<XmFileCell>& rows, int speed = 6, int flags = 1) {
+    XmFileSong t = oneInstrumentSong(1, static_cast<int>(rows.size()));
     t.speed = speed;
     t.flags = flags;
     for (size_t r = 0; r < rows.size(); ++r) xmCell(t.patterns[0], 1, static_cast<int>(r), 0) = rows[r];

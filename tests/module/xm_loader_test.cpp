@@ -14,7 +14,7 @@ const uint8_t* cellAt(const XmSong* s, int pattern, int row, int channel) {
 }
 
 TEST(XmLoader, HeaderOrdersAndPatternsLoadAsWritten) {
-    XmTestSong t = oneInstrumentSong(3, 16);
+    XmFileSong t = oneInstrumentSong(3, 16);
     t.orders = {0, 1, 0};
     t.restart = 1;
     t.flags = 0;
@@ -50,7 +50,7 @@ TEST(XmLoader, HeaderOrdersAndPatternsLoadAsWritten) {
 }
 
 TEST(XmLoader, PackedSizeZeroGivesEmptyCellsAndReadsNothing) {
-    XmTestSong t = oneInstrumentSong(2, 10);
+    XmFileSong t = oneInstrumentSong(2, 10);
     t.patterns[0].noData = true;
     t.patterns.push_back(xmPattern(2, 4));
     xmCell(t.patterns[1], 2, 3, 1) = {30, 1, 0, 0, 0};
@@ -63,7 +63,7 @@ TEST(XmLoader, PackedSizeZeroGivesEmptyCellsAndReadsNothing) {
 }
 
 TEST(XmLoader, OrdersBeyondTheFilesPatternsGetEmptySixtyFourRowSlots) {
-    XmTestSong t = oneInstrumentSong(2, 8);
+    XmFileSong t = oneInstrumentSong(2, 8);
     for (int i = 1; i < 30; ++i) t.patterns.push_back(xmPattern(2, 8));
     t.orders = {0, 40, 3, 200};
     t.songLength = 3;  // 200 lies beyond the song length and does not count
@@ -80,7 +80,7 @@ TEST(XmLoader, OrdersBeyondTheFilesPatternsGetEmptySixtyFourRowSlots) {
 }
 
 TEST(XmLoader, CellNotesAndInstrumentsAreNormalised) {
-    XmTestSong t = oneInstrumentSong(1, 6);
+    XmFileSong t = oneInstrumentSong(1, 6);
     const uint8_t notes[6] = {97, 96, 1, 98, 254, 0};
     const uint8_t instruments[6] = {200, 128, 129, 1, 0, 255};
     for (int r = 0; r < 6; ++r) xmCell(t.patterns[0], 1, r, 0) = {notes[r], instruments[r], 0, 0, 0};
@@ -95,8 +95,8 @@ TEST(XmLoader, CellNotesAndInstrumentsAreNormalised) {
 }
 
 TEST(XmLoader, InstrumentFieldsEnvelopesAndFadeout) {
-    XmTestSong t = oneInstrumentSong(1, 1);
-    XmTestInstrument& ins = t.instruments[0];
+    XmFileSong t = oneInstrumentSong(1, 1);
+    XmFileInstrument& ins = t.instruments[0];
     for (int n = 0; n < 96; ++n) ins.keymap[n] = static_cast<uint8_t>(n % 3);
     ins.volume.points = {{0, 64}, {10, 32}, {30, 0}};
     ins.volume.type = 7;
@@ -136,8 +136,8 @@ TEST(XmLoader, InstrumentFieldsEnvelopesAndFadeout) {
 }
 
 TEST(XmLoader, InstrumentWithoutSamplesPointsAtTheEmptySample) {
-    XmTestSong t = oneInstrumentSong(1, 1);
-    t.instruments.insert(t.instruments.begin(), XmTestInstrument{});
+    XmFileSong t = oneInstrumentSong(1, 1);
+    t.instruments.insert(t.instruments.begin(), XmFileInstrument{});
     t.instruments[0].headerSize = 29;
     SongPtr s = loadSong(t);
     ASSERT_TRUE(s);
@@ -148,9 +148,9 @@ TEST(XmLoader, InstrumentWithoutSamplesPointsAtTheEmptySample) {
 }
 
 TEST(XmLoader, EightBitDeltasWidenAndDecode) {
-    XmTestSong t = oneInstrumentSong(1, 1);
-    XmTestSample& smp = t.instruments[0].samples[0];
-    smp = XmTestSample{};
+    XmFileSong t = oneInstrumentSong(1, 1);
+    XmFileSample& smp = t.instruments[0].samples[0];
+    smp = XmFileSample{};
     smp.values = {0x10, 0, 5};  // deltas 0x10, 0xF0, 0x05
     SongPtr s = loadSong(t);
     ASSERT_TRUE(s);
@@ -164,9 +164,9 @@ TEST(XmLoader, EightBitDeltasWidenAndDecode) {
 }
 
 TEST(XmLoader, SixteenBitDeltasDecodeWithWrapAround) {
-    XmTestSong t = oneInstrumentSong(1, 1);
-    XmTestSample& smp = t.instruments[0].samples[0];
-    smp = XmTestSample{};
+    XmFileSong t = oneInstrumentSong(1, 1);
+    XmFileSample& smp = t.instruments[0].samples[0];
+    smp = XmFileSample{};
     smp.sixteenBit = true;
     smp.values = {32767, -32768, -1, 1000};
     SongPtr s = loadSong(t);
@@ -200,9 +200,9 @@ TEST(XmLoader, LoopNormalisationAndGuards) {
         {"start beyond sample: none", false, 2, 400, 100, XM_LOOP_NONE, 0, n},
     };
     for (const Case& c : cases) {
-        XmTestSong t = oneInstrumentSong(1, 1);
-        XmTestSample& smp = t.instruments[0].samples[0];
-        smp = XmTestSample{};
+        XmFileSong t = oneInstrumentSong(1, 1);
+        XmFileSample& smp = t.instruments[0].samples[0];
+        smp = XmFileSample{};
         smp.sixteenBit = c.sixteen;
         smp.values.resize(n);
         for (int i = 0; i < n; ++i) smp.values[i] = (c.sixteen ? 97 : 1) * (i % 101 - 50);
@@ -224,17 +224,17 @@ TEST(XmLoader, LoopNormalisationAndGuards) {
 }
 
 TEST(XmLoader, SampleHeaderFieldsAndDataOfSeveralSamples) {
-    XmTestSong t = oneInstrumentSong(1, 1);
-    XmTestInstrument& ins = t.instruments[0];
+    XmFileSong t = oneInstrumentSong(1, 1);
+    XmFileInstrument& ins = t.instruments[0];
     ins.samples.resize(3);
-    ins.samples[0] = XmTestSample{};
+    ins.samples[0] = XmFileSample{};
     ins.samples[0].values = {10, 20};
     ins.samples[0].volume = 40;
     ins.samples[0].finetune = -16;
     ins.samples[0].panning = 200;
     ins.samples[0].relativeNote = -12;
-    ins.samples[1] = XmTestSample{};  // empty: no data
-    ins.samples[2] = XmTestSample{};
+    ins.samples[1] = XmFileSample{};  // empty: no data
+    ins.samples[2] = XmFileSample{};
     ins.samples[2].sixteenBit = true;
     ins.samples[2].values = {-5, 7};
     SongPtr s = loadSong(t);
@@ -257,9 +257,9 @@ TEST(XmLoader, SampleHeaderFieldsAndDataOfSeveralSamples) {
 // sample, just past a guard, and 100 values past a sample, in the gap between two or in the
 // block's unused rest.
 TEST(XmLoaderDeathTest, ReadingOutsideASampleIsCaughtByTheAddressChecker) {
-    XmTestSong t = oneInstrumentSong(1, 1);
-    XmTestInstrument& ins = t.instruments[0];
-    ins.samples.assign(2, XmTestSample{});
+    XmFileSong t = oneInstrumentSong(1, 1);
+    XmFileInstrument& ins = t.instruments[0];
+    ins.samples.assign(2, XmFileSample{});
     // The long sample first: 100 values past the short one's end would land in it.
     ins.samples[0].values = std::vector<int>(300, 4);
     ins.samples[0].loopStart = 20;
@@ -283,53 +283,53 @@ TEST(XmLoaderDeathTest, ReadingOutsideASampleIsCaughtByTheAddressChecker) {
 TEST(XmLoader, RejectedFiles) {
     struct Case {
         const char* name;
-        void (*spoil)(XmTestSong&, std::vector<uint8_t>&);
+        void (*spoil)(XmFileSong&, std::vector<uint8_t>&);
     };
     const Case cases[] = {
-        {"signature", [](XmTestSong&, std::vector<uint8_t>& b) { b[9] = 'm'; }},
+        {"signature", [](XmFileSong&, std::vector<uint8_t>& b) { b[9] = 'm'; }},
         {"17 samples",
-         [](XmTestSong& t, std::vector<uint8_t>& b) {
-             t.instruments[0].samples.assign(17, XmTestSample{});
+         [](XmFileSong& t, std::vector<uint8_t>& b) {
+             t.instruments[0].samples.assign(17, XmFileSample{});
              b = xmWrite(t);
          }},
-        {"33 channels", [](XmTestSong&, std::vector<uint8_t>& b) { b[68] = 33; }},
-        {"0 channels", [](XmTestSong&, std::vector<uint8_t>& b) { b[68] = 0; }},
-        {"song length 0", [](XmTestSong&, std::vector<uint8_t>& b) { b[64] = 0; }},
+        {"33 channels", [](XmFileSong&, std::vector<uint8_t>& b) { b[68] = 33; }},
+        {"0 channels", [](XmFileSong&, std::vector<uint8_t>& b) { b[68] = 0; }},
+        {"song length 0", [](XmFileSong&, std::vector<uint8_t>& b) { b[64] = 0; }},
         {"song length 257",
-         [](XmTestSong&, std::vector<uint8_t>& b) {
+         [](XmFileSong&, std::vector<uint8_t>& b) {
              b[64] = 1;
              b[65] = 1;
          }},
         {"257 patterns",
-         [](XmTestSong&, std::vector<uint8_t>& b) {
+         [](XmFileSong&, std::vector<uint8_t>& b) {
              b[70] = 1;
              b[71] = 1;
          }},
-        {"129 instruments", [](XmTestSong&, std::vector<uint8_t>& b) { b[72] = 129; }},
+        {"129 instruments", [](XmFileSong&, std::vector<uint8_t>& b) { b[72] = 129; }},
         {"pattern of 0 rows",
-         [](XmTestSong& t, std::vector<uint8_t>& b) {
+         [](XmFileSong& t, std::vector<uint8_t>& b) {
              t.patterns[0].rows = 0;
              t.patterns[0].cells.clear();
              b = xmWrite(t);
          }},
         {"pattern of 257 rows",
-         [](XmTestSong& t, std::vector<uint8_t>& b) {
+         [](XmFileSong& t, std::vector<uint8_t>& b) {
              t.patterns[0] = xmPattern(t.channels, 257);
              b = xmWrite(t);
          }},
         {"sample longer than the file",
-         [](XmTestSong& t, std::vector<uint8_t>& b) {
+         [](XmFileSong& t, std::vector<uint8_t>& b) {
              t.instruments[0].samples[0].lengthBytes = 0x7FFFFFFF;
              b = xmWrite(t);
          }},
         {"song header size beyond the file",
-         [](XmTestSong&, std::vector<uint8_t>& b) {
+         [](XmFileSong&, std::vector<uint8_t>& b) {
              b[60] = b[61] = b[62] = 0xFF;
              b[63] = 0x7F;
          }},
     };
     for (const Case& c : cases) {
-        XmTestSong t = oneInstrumentSong(2, 4);
+        XmFileSong t = oneInstrumentSong(2, 4);
         std::vector<uint8_t> bytes = xmWrite(t);
         c.spoil(t, bytes);
         EXPECT_FALSE(loadBytes(bytes)) << c.name;
@@ -347,7 +347,7 @@ TEST(XmLoader, ClampedHeaderValues) {
         {0, -5, 6, 0, 1},
     };
     for (const Case& c : cases) {
-        XmTestSong t = oneInstrumentSong(1, 4);
+        XmFileSong t = oneInstrumentSong(1, 4);
         t.orders = {0, 0, 0};
         t.restart = c.restart;
         t.tempo = c.tempo;
@@ -360,8 +360,8 @@ TEST(XmLoader, ClampedHeaderValues) {
 }
 
 TEST(XmLoader, EnvelopesAreKeptInsideTwelvePoints) {
-    XmTestSong t = oneInstrumentSong(1, 1);
-    XmTestInstrument& ins = t.instruments[0];
+    XmFileSong t = oneInstrumentSong(1, 1);
+    XmFileInstrument& ins = t.instruments[0];
     ins.volume.points = {{0, 64}, {5, 200}, {3, 10}, {9, 0}};
     ins.volume.pointCount = 40;
     ins.volume.type = 7;
@@ -387,7 +387,7 @@ TEST(XmLoader, EnvelopesAreKeptInsideTwelvePoints) {
 }
 
 TEST(XmLoader, NonStandardHeaderSizesAreHonoured) {
-    XmTestSong t = oneInstrumentSong(2, 4);
+    XmFileSong t = oneInstrumentSong(2, 4);
     t.headerSize = 300;
     t.instruments[0].headerSize = 300;
     xmCell(t.patterns[0], 2, 3, 1) = {50, 1, 0, 0, 0};
@@ -408,11 +408,11 @@ TEST(XmLoader, NonStandardHeaderSizesAreHonoured) {
 }
 
 TEST(XmLoader, EveryTruncationFailsCleanly) {
-    XmTestSong t = oneInstrumentSong(3, 8);
+    XmFileSong t = oneInstrumentSong(3, 8);
     xmCell(t.patterns[0], 3, 1, 0) = {49, 1, 0x40, 0x0A, 0x0F};
-    t.instruments.push_back(XmTestInstrument{});
+    t.instruments.push_back(XmFileInstrument{});
     t.instruments[1].headerSize = 29;
-    XmTestInstrument second = xmInstrument(XmTestSample{});
+    XmFileInstrument second = xmInstrument(XmFileSample{});
     second.samples[0].sixteenBit = true;
     second.samples[0].values = {1, -2, 3, -4};
     second.volume.points = {{0, 64}, {8, 0}};
@@ -428,7 +428,7 @@ TEST(XmLoader, EveryTruncationFailsCleanly) {
 
 // Whatever the bytes, a loaded song meets what playback relies on, and plays.
 TEST(XmLoader, CorruptedFilesLoadOnlyIntoPlayableSongs) {
-    XmTestSong t = oneInstrumentSong(4, 16);
+    XmFileSong t = oneInstrumentSong(4, 16);
     t.orders = {0, 1};
     t.patterns.push_back(xmPattern(4, 16));
     for (int r = 0; r < 16; ++r)

@@ -10,7 +10,7 @@
 #include "module/output.h"
 #include "module/song_control.h"
 #include "platform/wave_output.h"
-#include "tests/module/xm_writer.h"
+#include "tools/xm_file.h"
 
 namespace reader {
 namespace {
@@ -39,15 +39,15 @@ protected:
 
     // Plays a module whose row 0 holds these notes, one channel each, and feeds the bars once.
     void feedRow(const std::vector<int>& notes) {
-        XmTestSong song;
+        XmFileSong song;
         song.channels = static_cast<int>(notes.size());
         song.patterns.push_back(xmPattern(song.channels));
         for (size_t c = 0; c < notes.size(); ++c) {
-            XmTestCell& cell = xmCell(song.patterns[0], song.channels, 0, static_cast<int>(c));
+            XmFileCell& cell = xmCell(song.patterns[0], song.channels, 0, static_cast<int>(c));
             cell.note = static_cast<uint8_t>(notes[c]);
             cell.instrument = notes[c] ? 1 : 0;
         }
-        XmTestSample sample;
+        XmFileSample sample;
         sample.values.assign(2000, 40);
         song.instruments.push_back(xmInstrument(sample));
         module_ = xmWrite(song);

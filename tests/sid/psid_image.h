@@ -1,7 +1,10 @@
-// Builds small PSID images for the player's and the tool's tests.
+// Small PSID tunes for the player's and the tool's tests, built by the tools' PSID builder.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <vector>
+
+#include "tools/psid_file.h"
 
 namespace sid_test {
 
@@ -13,26 +16,17 @@ struct PsidSpec {
     std::vector<uint8_t> data;
 };
 
-// A version 2 image: $7C header bytes, then the load address (low, high) and the data.
+// A version 2 image of one song: the header, then the load address (low, high) and the data.
 inline std::vector<uint8_t> psidImage(const PsidSpec& s) {
-    std::vector<uint8_t> image(0x7C, 0);
-    const uint8_t magic[] = {'P', 'S', 'I', 'D'};
-    for (int i = 0; i < 4; ++i) image[i] = magic[i];
-    auto put16 = [&image](size_t at, uint16_t v) {
-        image[at] = static_cast<uint8_t>(v >> 8);
-        image[at + 1] = static_cast<uint8_t>(v);
-    };
-    put16(4, 2);
-    put16(6, 0x7C);
-    put16(8, s.headerLoad);
-    put16(10, s.init);
-    put16(12, s.play);
-    put16(14, 1);
-    put16(16, 1);
-    image.push_back(static_cast<uint8_t>(s.load));
-    image.push_back(static_cast<uint8_t>(s.load >> 8));
-    image.insert(image.end(), s.data.begin(), s.data.end());
-    return image;
+    tools::PsidHeader header;
+    header.load = s.headerLoad;
+    header.init = s.init;
+    header.play = s.play;
+    std::vector<uint8_t> data(2 + s.data.size());
+    data[0] = static_cast<uint8_t>(s.load);
+    data[1] = static_cast<uint8_t>(s.load >> 8);
+    std::copy(s.data.begin(), s.data.end(), data.begin() + 2);
+    return tools::psidImage(header, data);
 }
 
 // A tune at $1000: init counts its runs at $0400, keeps A at $0401 and installs the play routine

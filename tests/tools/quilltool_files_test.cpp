@@ -1,18 +1,12 @@
 // quilltool's inputs and outputs as a user meets them: every command that writes leaves its target
 // whole or as it was (a full disk, a directory it may not write), inputs that are not regular files
-// are refused at once, an output never replaces its input, and --seconds takes plain decimals.
+// are refused at once, and an output never replaces its input.
 #include "tools/quilltool_files.h"
 
-#include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,60 +15,15 @@
 #include <vector>
 
 #include "tests/module/fixture_songs.h"
-#include "tests/module/xm_writer.h"
 #include "tests/sid/psid_image.h"
+#include "tests/tools/tool_run.h"
+#include "tools/xm_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string OLD = "the file as it was\n";
-
-enum class Limit { NONE, SMALL_FILES, UNPRIVILEGED };
-
-struct ToolRun {
-    int status = -1;  // the exit status, or -1 when the tool did not exit by itself
-    std::string err;
-};
-
-// Runs quilltool with `args`, its standard error caught. SMALL_FILES stops any file from growing
-// past 16 KB, as a full disk would (the write fails rather than the process dying); UNPRIVILEGED
-// runs it as an ordinary user, for whom directory permissions hold. A tool still running after
-// 20 s is killed, which the status shows.
-ToolRun runTool(const std::vector<std::string>& args, Limit limit = Limit::NONE) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipeEnds[1], 2);
-        close(pipeEnds[0]);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        if (limit == Limit::SMALL_FILES) {
-            const rlimit small{16 << 10, 16 << 10};
-            std::signal(SIGXFSZ, SIG_IGN);
-            setrlimit(RLIMIT_FSIZE, &small);
-        }
-        if (limit == Limit::UNPRIVILEGED && geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(126);
-        alarm(20);
-        std::vector<char*> argv{const_cast<char*>(QUILLTOOL)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(QUILLTOOL, argv.data());
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    ToolRun r;
-    char buffer[512];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) r.err.append(buffer, n);
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 std::string contents(const fs::path& path) {
     std::ifstream f(path, std::ios::binary);
@@ -89,10 +38,6 @@ std::set<std::string> names(const fs::path& dir) {
     std::set<std::string> found;
     for (const auto& entry : fs::directory_iterator(dir)) found.insert(entry.path().filename());
     return found;
-}
-
-int lines(const std::string& text) {
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
 // A directory of the test's own, open to the ordinary user the tool may run as.
@@ -125,7 +70,9 @@ std::vector<Writer> writers(const fs::path& dir) {
         {"song", {"song", "1", "--seconds", "1", "--out", wav}, wav},
         {"tune", {"tune", "1", "--seconds", "1", "--out", wav}, wav},
         {"asset", {"asset", "skin1", "--out", png}, png},
-        {"frame intro", {"frame", "intro", "--out", png}, png},
+        // Pictures are deflated: the first intro frame is mostly black and too small to fill the
+        // disk, the star field twelve seconds in is not.
+        {"frame intro", {"frame", "intro", "--time", "12", "--out", png}, png},
         {"frame reader", {"frame", "reader", "--script", dir / "script.txt", "--out", png}, png},
         {"pageframe", {"pageframe", "--page", "1", "--out", png}, png},
         {"pages --html", {"pages", "--html", "--out", dir}, ""},
@@ -264,38 +211,6 @@ TEST_F(QuilltoolFiles, OutputThatIsNotARegularFileIsRefused) {
     EXPECT_TRUE(fs::is_fifo(at("fifo")));
     EXPECT_TRUE(fs::is_directory(at("folder")));
     EXPECT_EQ(names(dir_), (std::set<std::string>{"fifo", "folder"}));
-}
-
-TEST(Seconds, PlainDecimalsWithinTheBounds) {
-    const struct {
-        const char* text;
-        double want;  // 0: refused
-    } cases[] = {
-        {"10", 10},       {"2.5", 2.5}, {"0.001", 0.001}, {"3600", 3600},  {"0010", 10},
-        {"3600.0", 3600}, {"0", 0},     {"0.0009", 0},    {"3600.001", 0}, {"0x10", 0},
-        {"1e-300", 0},    {"1e3", 0},   {"-1", 0},        {"+1", 0},       {" 1", 0},
-        {"1 ", 0},        {"", 0},      {".", 0},         {".5", 0},       {"5.", 0},
-        {"inf", 0},       {"nan", 0},   {"1,5", 0},       {"1.2.3", 0},
-    };
-    for (const auto& c : cases) {
-        double seconds = -1;
-        EXPECT_EQ(tools::parseSeconds(c.text, seconds), c.want != 0) << "'" << c.text << "'";
-        if (c.want != 0) {
-            EXPECT_EQ(seconds, c.want) << c.text;
-        }
-    }
-}
-
-// The renderers refuse what the parser refuses, naming the bounds, and write nothing.
-TEST_F(QuilltoolFiles, RenderersRefuseSecondsOutsideThePlainForm) {
-    for (const char* command : {"song", "tune"})
-        for (const char* seconds : {"0x10", "1e-300", "0", "3601"}) {
-            const ToolRun r = runTool({command, "1", "--seconds", seconds, "--out", at("x.wav")});
-            EXPECT_EQ(r.status, 1) << command << " " << seconds;
-            EXPECT_EQ(lines(r.err), 1) << r.err;
-            EXPECT_NE(r.err.find("0.001 to 3600"), std::string::npos) << r.err;
-        }
-    EXPECT_TRUE(names(dir_).empty());
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ std::string tempPath(const std::string& name) {
 // Runs quilltool song with the arguments; its exit status, and its standard error in `err`.
 int runSong(const std::string& args, std::string* err = nullptr) {
     const std::string errPath = tempPath("stderr.txt");
-    const std::string cmd = std::string(QUILLTOOL_PATH) + " song " + args + " 2>" + errPath + " >" +
+    const std::string cmd = std::string(QUILLTOOL) + " song " + args + " 2>" + errPath + " >" +
                             tempPath("stdout.txt");
     const int status = std::system(cmd.c_str());
     if (err) {
@@ -75,7 +75,7 @@ int runSong(const std::string& args, std::string* err = nullptr) {
     return status;
 }
 
-Wav renderFixture(const std::string& name, const XmTestSong& song, double seconds) {
+Wav renderFixture(const std::string& name, const XmFileSong& song, double seconds) {
     const std::string xm = tempPath(name + ".xm"), wav = tempPath(name + ".wav");
     EXPECT_TRUE(xmWriteFile(xm, xmWrite(song)));
     EXPECT_EQ(runSong(xm + " --seconds " + std::to_string(seconds) + " --out " + wav), 0) << name;
@@ -93,7 +93,7 @@ double rms(const std::vector<int16_t>& s, size_t from, size_t to, int channel) {
 TEST(SongRender, FixturesPlayAtMusicalLevelsEverySecond) {
     const struct {
         const char* name;
-        XmTestSong song;
+        XmFileSong song;
     } songs[] = {{"chords", xmChordSong()}, {"amiga", xmAmigaSong()}, {"wide", xmWideSong()}};
     for (const auto& s : songs) {
         const Wav w = renderFixture(s.name, s.song, 20);
@@ -182,7 +182,7 @@ TEST(SongRender, RenderersLoadNoDisplayOrSoundLibrary) {
     const std::string log = tempPath("loader.txt");
     const std::string commands[] = {"song 1 --seconds 1", "tune 1 --seconds 1"};
     for (const std::string& command : commands) {
-        const std::string cmd = "LD_DEBUG=files " + std::string(QUILLTOOL_PATH) + " " + command +
+        const std::string cmd = "LD_DEBUG=files " + std::string(QUILLTOOL) + " " + command +
                                 " --out " + tempPath("loader.wav") + " 2>" + log;
         EXPECT_EQ(std::system(cmd.c_str()), 0) << command;
         const std::vector<uint8_t> bytes = readAll(log);

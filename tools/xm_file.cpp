@@ -1,9 +1,8 @@
-// Writes XM files from test descriptions: packed or plain pattern cells, 8- or 16-bit samples
+// Writes XM files from their descriptions: packed or plain pattern cells, 8- or 16-bit samples
 // stored as deltas, envelopes, and raw overrides for the fields malformed-file tests need.
-#include "tests/module/xm_writer.h"
+#include "tools/xm_file.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -11,14 +10,14 @@ void put(std::vector<uint8_t>& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-void putText(std::vector<uint8_t>& out, const char* text, size_t width) {
-    for (size_t i = 0; i < width; ++i) out.push_back(i < std::strlen(text) ? text[i] : ' ');
+void putText(std::vector<uint8_t>& out, const std::string& text, size_t width, char pad) {
+    for (size_t i = 0; i < width; ++i) out.push_back(i < text.size() ? text[i] : pad);
 }
 
-void writePattern(std::vector<uint8_t>& out, const XmTestPattern& p) {
+void writePattern(std::vector<uint8_t>& out, const XmFilePattern& p) {
     std::vector<uint8_t> data;
     if (!p.noData) {
-        for (const XmTestCell& c : p.cells) {
+        for (const XmFileCell& c : p.cells) {
             const uint8_t fields[5] = {c.note, c.instrument, c.volume, c.effect, c.param};
             uint8_t mask = 0;
             for (int i = 0; i < 5; ++i)
@@ -39,7 +38,7 @@ void writePattern(std::vector<uint8_t>& out, const XmTestPattern& p) {
     out.insert(out.end(), data.begin(), data.end());
 }
 
-void writeEnvelopePoints(std::vector<uint8_t>& out, const XmTestEnvelope& e) {
+void writeEnvelopePoints(std::vector<uint8_t>& out, const XmFileEnvelope& e) {
     for (int i = 0; i < 12; ++i) {
         const bool has = i < static_cast<int>(e.points.size());
         put(out, has ? static_cast<uint32_t>(e.points[i].first) : 0, 2);
@@ -47,9 +46,9 @@ void writeEnvelopePoints(std::vector<uint8_t>& out, const XmTestEnvelope& e) {
     }
 }
 
-uint32_t bytesPerSample(const XmTestSample& s) { return s.sixteenBit ? 2 : 1; }
+uint32_t bytesPerSample(const XmFileSample& s) { return s.sixteenBit ? 2 : 1; }
 
-void writeSampleHeader(std::vector<uint8_t>& out, const XmTestSample& s) {
+void writeSampleHeader(std::vector<uint8_t>& out, const XmFileSample& s) {
     const uint32_t b = bytesPerSample(s);
     const uint32_t length = static_cast<uint32_t>(s.values.size()) * b;
     put(out, s.lengthBytes >= 0 ? static_cast<uint32_t>(s.lengthBytes) : length, 4);
@@ -63,10 +62,10 @@ void writeSampleHeader(std::vector<uint8_t>& out, const XmTestSample& s) {
     out.push_back(s.panning);
     out.push_back(static_cast<uint8_t>(s.relativeNote));
     out.push_back(0);
-    putText(out, "sample", 22);
+    putText(out, s.name, 22, '\0');
 }
 
-void writeSampleData(std::vector<uint8_t>& out, const XmTestSample& s) {
+void writeSampleData(std::vector<uint8_t>& out, const XmFileSample& s) {
     int previous = 0;
     for (int v : s.values) {
         const int delta = v - previous;
@@ -75,12 +74,12 @@ void writeSampleData(std::vector<uint8_t>& out, const XmTestSample& s) {
     }
 }
 
-void writeInstrument(std::vector<uint8_t>& out, const XmTestInstrument& ins) {
+void writeInstrument(std::vector<uint8_t>& out, const XmFileInstrument& ins) {
     const size_t start = out.size();
     const int count =
         ins.sampleCount >= 0 ? ins.sampleCount : static_cast<int>(ins.samples.size());
     put(out, ins.headerSize, 4);
-    putText(out, "instrument", 22);
+    putText(out, ins.name, 22, '\0');
     out.push_back(0);
     put(out, static_cast<uint32_t>(count), 2);
     if (count > 0) {
@@ -88,7 +87,7 @@ void writeInstrument(std::vector<uint8_t>& out, const XmTestInstrument& ins) {
         out.insert(out.end(), ins.keymap, ins.keymap + 96);
         writeEnvelopePoints(out, ins.volume);
         writeEnvelopePoints(out, ins.panning);
-        auto pointCount = [](const XmTestEnvelope& e) {
+        auto pointCount = [](const XmFileEnvelope& e) {
             return static_cast<uint8_t>(e.pointCount >= 0 ? e.pointCount
                                                           : static_cast<int>(e.points.size()));
         };
@@ -104,35 +103,35 @@ void writeInstrument(std::vector<uint8_t>& out, const XmTestInstrument& ins) {
     }
     // Pad (or cut back) to the header size, as the file says it is.
     out.resize(start + ins.headerSize, 0);
-    for (const XmTestSample& s : ins.samples) writeSampleHeader(out, s);
-    for (const XmTestSample& s : ins.samples) writeSampleData(out, s);
+    for (const XmFileSample& s : ins.samples) writeSampleHeader(out, s);
+    for (const XmFileSample& s : ins.samples) writeSampleData(out, s);
 }
 
 }  // namespace
 
-XmTestPattern xmPattern(int channels, int rows) {
-    XmTestPattern p;
+XmFilePattern xmPattern(int channels, int rows) {
+    XmFilePattern p;
     p.rows = rows;
-    p.cells.assign(static_cast<size_t>(channels) * rows, XmTestCell{});
+    p.cells.assign(static_cast<size_t>(channels) * rows, XmFileCell{});
     return p;
 }
 
-XmTestCell& xmCell(XmTestPattern& p, int channels, int row, int channel) {
+XmFileCell& xmCell(XmFilePattern& p, int channels, int row, int channel) {
     return p.cells[static_cast<size_t>(row) * channels + channel];
 }
 
-XmTestInstrument xmInstrument(const XmTestSample& sample) {
-    XmTestInstrument ins;
+XmFileInstrument xmInstrument(const XmFileSample& sample) {
+    XmFileInstrument ins;
     ins.samples.push_back(sample);
     return ins;
 }
 
-std::vector<uint8_t> xmWrite(const XmTestSong& song) {
+std::vector<uint8_t> xmWrite(const XmFileSong& song) {
     std::vector<uint8_t> out;
-    putText(out, "Extended Module: ", 17);
-    putText(out, "fixture", 20);
+    putText(out, "Extended Module: ", 17, ' ');
+    putText(out, song.title, 20, ' ');
     out.push_back(0x1A);
-    putText(out, "quillmark tests", 20);
+    putText(out, song.tracker, 20, ' ');
     put(out, 0x0104, 2);
     const size_t headerStart = out.size();
     put(out, song.headerSize, 4);
@@ -154,8 +153,8 @@ std::vector<uint8_t> xmWrite(const XmTestSong& song) {
     for (int i = 0; i < 256; ++i)
         out.push_back(i < static_cast<int>(song.orders.size()) ? song.orders[i] : 0);
     out.resize(headerStart + song.headerSize, 0);
-    for (const XmTestPattern& p : song.patterns) writePattern(out, p);
-    for (const XmTestInstrument& ins : song.instruments) writeInstrument(out, ins);
+    for (const XmFilePattern& p : song.patterns) writePattern(out, p);
+    for (const XmFileInstrument& ins : song.instruments) writeInstrument(out, ins);
     return out;
 }
 

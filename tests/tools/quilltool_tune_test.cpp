@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "psid_image.h"
+#include "tests/sid/psid_image.h"
 #include "sid/psid_player.h"
 
 namespace {
@@ -89,7 +89,6 @@ TEST_F(QuilltoolTune, BadInputGetsOneLineAndNonZeroExit) {
         {"tune number out of range", "13 --seconds 1 " + out},
         {"tune number beyond any integer", "99999999999999999999999 --seconds 1 " + out},
         {"tune number 0", "0 --seconds 1 " + out},
-        {"no seconds", goodFile.string() + " " + out},
         {"negative seconds", goodFile.string() + " --seconds -2 " + out},
         {"seconds not a number", goodFile.string() + " --seconds ten " + out},
         {"no output", goodFile.string() + " --seconds 1"},

@@ -1,22 +1,24 @@
-// A small XM writer for test fixtures: songs described in a few lines become complete XM files,
-// with fields that tests may set to malformed values on purpose.
+// The one XM writer: a song described as plain records becomes a complete XM file (version
+// 0x0104). xmwrite fills the records from the song sources; the tests describe fixtures in a few
+// lines, and may set fields to malformed values on purpose. The Xm prefix stands for a namespace,
+// as in module/.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct XmTestCell {
+struct XmFileCell {
     uint8_t note = 0, instrument = 0, volume = 0, effect = 0, param = 0;
 };
 
-struct XmTestPattern {
+struct XmFilePattern {
     int rows = 64;
-    std::vector<XmTestCell> cells;  // rows x channels, row-major; filled by xmPattern()
+    std::vector<XmFileCell> cells;  // rows x channels, row-major; filled by xmPattern()
     bool packed = true;             // false: every cell as 5 plain bytes
     bool noData = false;            // packed size 0
 };
 
-struct XmTestSample {
+struct XmFileSample {
     std::vector<int> values;  // -128..127 (8-bit) or -32768..32767 (16-bit); stored as deltas
     bool sixteenBit = false;
     uint8_t loopBits = 0;     // type bits 0 (forward) and 1 (ping-pong)
@@ -27,25 +29,29 @@ struct XmTestSample {
     int8_t finetune = 0;
     uint8_t panning = 128;
     int8_t relativeNote = 0;
+    std::string name = "sample";  // at most 22 characters, padded with zero bytes
 };
 
-struct XmTestEnvelope {
+struct XmFileEnvelope {
     std::vector<std::pair<int, int>> points;  // (tick, value); at most 12 are written
     int pointCount = -1;                      // raw override of the count
     uint8_t type = 0, sustain = 0, loopStart = 0, loopEnd = 0;
 };
 
-struct XmTestInstrument {
-    std::vector<XmTestSample> samples;
+struct XmFileInstrument {
+    std::vector<XmFileSample> samples;
     int sampleCount = -1;  // raw override
     uint8_t keymap[96] = {};
-    XmTestEnvelope volume, panning;
+    XmFileEnvelope volume, panning;
     uint8_t vibratoType = 0, vibratoSweep = 0, vibratoDepth = 0, vibratoRate = 0;
     uint16_t fadeout = 0;
-    uint32_t headerSize = 263;
+    uint32_t headerSize = 263;    // 29 for an instrument without samples
+    std::string name = "instrument";  // at most 22 characters, padded with zero bytes
 };
 
-struct XmTestSong {
+struct XmFileSong {
+    std::string title = "fixture";          // at most 20 characters, padded with spaces
+    std::string tracker = "quillmark tests";  // the same
     int channels = 4;
     std::vector<uint8_t> orders = {0};
     int songLength = -1;  // raw override; default orders.size()
@@ -54,23 +60,23 @@ struct XmTestSong {
     int speed = 6;
     int tempo = 125;
     uint32_t headerSize = 276;
-    std::vector<XmTestPattern> patterns;
-    std::vector<XmTestInstrument> instruments;
+    std::vector<XmFilePattern> patterns;
+    std::vector<XmFileInstrument> instruments;
     int patternCount = -1;     // raw override
     int instrumentCount = -1;  // raw override
 };
 
 // An empty pattern of `rows` rows for `channels` channels.
-XmTestPattern xmPattern(int channels, int rows = 64);
+XmFilePattern xmPattern(int channels, int rows = 64);
 
 // The cell (row, channel) of a pattern made by xmPattern.
-XmTestCell& xmCell(XmTestPattern& p, int channels, int row, int channel);
+XmFileCell& xmCell(XmFilePattern& p, int channels, int row, int channel);
 
 // An instrument whose whole keymap plays its one sample.
-XmTestInstrument xmInstrument(const XmTestSample& sample);
+XmFileInstrument xmInstrument(const XmFileSample& sample);
 
 // The complete file.
-std::vector<uint8_t> xmWrite(const XmTestSong& song);
+std::vector<uint8_t> xmWrite(const XmFileSong& song);
 
 // Writes bytes to a file; false on failure.
 bool xmWriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
