@@ -1,7 +1,8 @@
 # What a person types. Everything builds into build/ (build-san/ with SANITIZE, build-tsan/ with
 # SANITIZE=thread, build-release/ for benchmarks, build-fuzz/ for the fuzz targets, build-win/ and
-# build-win32/ for the Windows programs); `make run`, `make test` and the Windows targets install
-# what they need first. The thread-sanitizer build holds and runs only the tests that start threads.
+# build-win32/ for the Windows programs, build-web/ for the browser's); `make run`, `make test` and
+# the Windows and browser targets install what they need first. The thread-sanitizer build holds
+# and runs only the tests that start threads.
 SANITIZE ?=
 FUZZ_SECONDS ?= 600
 MINUTES ?= 60
@@ -28,7 +29,7 @@ TEST_LABEL := -L 'players|threads'
 endif
 
 .PHONY: deps build run test install deb screenshots bench fuzz soak sound-check host-tools \
-        windows windows32 test-windows test-windows32 clean
+        windows windows32 test-windows test-windows32 web test-web bench-web clean
 
 deps:
 	@tools/install-deps.sh
@@ -113,5 +114,27 @@ test-windows: windows
 test-windows32: windows32
 	tools/test-windows.sh build-win32 $(JOBS)
 
+# The browser build into build-web/: index.html, quillmark.js and quillmark.wasm are all a static
+# host needs. Debian's emscripten needs node to find its own modules.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+web: host-tools
+	@tools/install-deps.sh tools/web-packages.txt
+	$(WEB_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
+	    -DHOST_TOOLS_DIR=$(CURDIR)/build/tools -DNATIVE_QUILLTOOL=$(CURDIR)/build/quilltool
+	$(WEB_ENV) cmake --build build-web -j $(JOBS) --target quillmark
+
+# The unit tests under node, then the page end to end in the headless browser, with the test's
+# npm packages installed into build-web/.
+test-web: web
+	tools/test-web.sh build-web $(JOBS)
+
+# The browser build's speed and size against the native build's (tools/bench-web.sh).
+bench-web: web
+	@tools/install-deps.sh tools/bench-packages.txt
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBENCHMARK_FROM_SOURCE=ON
+	cmake --build build-release -j $(JOBS) --target speed
+	$(WEB_ENV) cmake --build build-web -j $(JOBS) --target speed
+	tools/bench-web.sh build-release build-web
+
 clean:
-	rm -rf build build-san build-tsan build-release build-fuzz build-win build-win32
+	rm -rf build build-san build-tsan build-release build-fuzz build-win build-win32 build-web

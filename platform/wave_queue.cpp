@@ -111,19 +111,27 @@ uint32_t playedInFlight(const QueuedDevice& d) {
     return bytes - bytes % d.blockAlign;
 }
 
-// The completion thread: delivers returned headers one by one until the device closes.
+// Delivers the returned headers one by one, in order, with the lock held but dropped around each
+// completion function, which may queue again.
+void deliverDone(QueuedDevice& d, std::unique_lock<std::mutex>& guard) {
+    while (!d.done.empty()) {
+        WaveHeader* h = d.done.front();
+        d.done.pop_front();
+        h->flags = (h->flags & ~WHDR_INQUEUE) | WHDR_DONE;
+        guard.unlock();
+        if (d.callback)
+            d.callback(d.owner, WOM_DONE, d.instance, reinterpret_cast<uintptr_t>(h), 0);
+        guard.lock();
+    }
+}
+
+// The completion thread: delivers returned headers until the device closes.
 void deliverCompletions(QueuedDevice* d) {
     std::unique_lock<std::mutex> guard(d->lock);
     for (;;) {
         d->wake.wait(guard, [d] { return !d->done.empty() || d->closing; });
         if (d->done.empty()) return;
-        WaveHeader* h = d->done.front();
-        d->done.pop_front();
-        h->flags = (h->flags & ~WHDR_INQUEUE) | WHDR_DONE;
-        guard.unlock();
-        if (d->callback)
-            d->callback(d->owner, WOM_DONE, d->instance, reinterpret_cast<uintptr_t>(h), 0);
-        guard.lock();
+        deliverDone(*d, guard);
     }
 }
 
@@ -137,7 +145,7 @@ bool waveFormatSupported(const WaveFormat& f) {
 }
 
 QueuedDevice* queuedOpen(WaveDevice owner, const WaveFormat& format, WaveCallback callback,
-                         uintptr_t instance, bool simulated) {
+                         uintptr_t instance, bool simulated, bool completionThread) {
     auto* d = new (std::nothrow) QueuedDevice;
     if (!d) return nullptr;
     d->owner = owner;
@@ -146,7 +154,7 @@ QueuedDevice* queuedOpen(WaveDevice owner, const WaveFormat& format, WaveCallbac
     d->instance = instance;
     d->blockAlign = format.blockAlign;
     d->bytesPerSecond = format.avgBytesPerSec;
-    d->completions = std::thread(deliverCompletions, d);
+    if (completionThread) d->completions = std::thread(deliverCompletions, d);
     if (simulated) {
         std::lock_guard<std::mutex> registry(simulation.lock);
         simulation.devices.push_back(d);
@@ -212,13 +220,21 @@ uint32_t queuedClose(QueuedDevice& d) {
         d.closing = true;
     }
     d.wake.notify_one();
-    d.completions.join();
+    if (d.completions.joinable())
+        d.completions.join();
+    else
+        queuedDeliver(d);
     if (d.simulated) {
         std::lock_guard<std::mutex> registry(simulation.lock);
         auto& open = simulation.devices;
         open.erase(std::remove(open.begin(), open.end(), &d), open.end());
     }
     return MMSYSERR_NOERROR;
+}
+
+void queuedDeliver(QueuedDevice& d) {
+    std::unique_lock<std::mutex> guard(d.lock);
+    deliverDone(d, guard);
 }
 
 uint32_t queuedPosition(QueuedDevice& d, uint32_t* bytes) {

@@ -46,16 +46,17 @@ struct QueuedDevice {
     bool flowing = false;  // sound has been played since the open or the last reset
     bool paused = false;   // simulated devices only: a layer pauses its own requests
     bool closing = false;
-    std::thread completions;
+    std::thread completions;  // none where completions are delivered by queuedDeliver
 };
 
 // True for linear PCM of 8 or 16 bits, 1 or 2 channels, 1000..192000 Hz, with consistent sizes.
 bool waveFormatSupported(const WaveFormat& format);
 
 // A new device with its completion thread running, or null without memory. A simulated one joins
-// the devices waveOutAdvanceSimulated plays.
+// the devices waveOutAdvanceSimulated plays. Without a completion thread (a system that has no
+// threads) completions wait for queuedDeliver, and closing delivers what is left.
 QueuedDevice* queuedOpen(WaveDevice owner, const WaveFormat& format, WaveCallback callback,
-                         uintptr_t instance, bool simulated);
+                         uintptr_t instance, bool simulated, bool completionThread = true);
 
 // True when waveOutSetSimulated has asked for simulated devices.
 bool simulationOn();
@@ -69,6 +70,10 @@ uint32_t queuedWrite(QueuedDevice& d, WaveHeader* header);
 uint32_t queuedReset(QueuedDevice& d);
 uint32_t queuedClose(QueuedDevice& d);
 uint32_t queuedPosition(QueuedDevice& d, uint32_t* bytes);
+
+// Delivers the completions of the headers returned so far on the caller's thread, for a device
+// opened without a completion thread.
+void queuedDeliver(QueuedDevice& d);
 
 // The audio layer's request for `bytes` of sound: copies the queue into stream, fills the rest
 // with `silence` and moves the position on. Called on the layer's thread.

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -72,16 +72,32 @@ constexpr RuleColours RULE_COLOURS[ANIMATED_RULE - 1] = {
     {0xFFFF00, 0x888800}, {0x00FFFF, 0x008888}, {0xFF00FF, 0x880088},
 };
 
-int nearest(double v) {
-    return static_cast<int>(std::nearbyint(v));
-}
-
-// The leading decimal number of a rule text, rounded; 0 when there is none or it names no style.
+// The leading decimal number of a rule text (digits, a point, digits: no sign, no exponent),
+// rounded to the nearest whole number with halves going to the even one; 0 when there is none
+// or it names no style. Read digit by digit, as not every standard library parses decimals.
 int ruleStyleOf(const std::string& text) {
-    double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    if (!(value > 0 && value < RULE_STYLES + 1)) return 0;
-    int style = nearest(value);
+    size_t at = 0;
+    int whole = 0;
+    bool digits = false;
+    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
+        digits = true;
+        if (whole <= RULE_STYLES) whole = whole * 10 + (text[at] - '0');
+    }
+    // The fraction against one half: below, exactly, or above.
+    int half = -1;
+    bool fractionNonZero = false;
+    if (at < text.size() && text[at] == '.') {
+        for (size_t k = at + 1; k < text.size(); ++k) {
+            const char c = text[k];
+            if (!std::isdigit(static_cast<unsigned char>(c))) break;
+            digits = true;
+            if (k == at + 1) half = c > '5' ? 1 : (c == '5' ? 0 : -1);
+            else if (c != '0' && half == 0) half = 1;
+            fractionNonZero |= c != '0';
+        }
+    }
+    if (!digits || (whole == 0 && !fractionNonZero) || whole > RULE_STYLES) return 0;
+    const int style = whole + (half > 0 || (half == 0 && whole % 2 == 1) ? 1 : 0);
     return style <= RULE_STYLES ? style : 0;
 }
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -45,7 +46,7 @@ struct VideoState {
     SharpScale scale;
     bool sendWhole = false;  // the bars too: the surface is new or was exposed
     WindowProc proc = nullptr;
-    const char* failure = "";  // why the last open failed
+    std::string failure;  // why the last open failed
     bool focusSeen = false;
     HeldInput pressedAtOpen;  // what pressHeldInput pressed and no release has cleared yet
 };
@@ -362,7 +363,7 @@ void chooseRealDrivers() {
 }  // namespace
 
 const char* videoFailure() {
-    return video.failure;
+    return video.failure.c_str();
 }
 
 bool videoOpen(const char* title, int width, int height, bool windowed, bool borderless,
@@ -377,12 +378,17 @@ bool videoOpen(const char* title, int width, int height, bool windowed, bool bor
     // A window's surface is then the window system's own image, not a texture of a renderer that
     // may itself draw on the processor.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    video.failure = NO_DISPLAY;
     chooseRealDrivers();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    video.failure = NO_WINDOW;
-    if (!createWindow(title, width, height, windowed, borderless)) return false;
-    video.failure = "";
+    // The layer's own words follow ours: they tell which display it tried and why it gave up.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        video.failure = std::string(NO_DISPLAY) + " (" + SDL_GetError() + ")";
+        return false;
+    }
+    if (!createWindow(title, width, height, windowed, borderless)) {
+        video.failure = std::string(NO_WINDOW) + " (" + SDL_GetError() + ")";
+        return false;
+    }
+    video.failure.clear();
     SDL_ShowWindow(video.window);
     SDL_RaiseWindow(video.window);
     // The window is ours and in front once created: say so, as an activation would.

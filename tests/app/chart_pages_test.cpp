@@ -298,7 +298,11 @@ TEST(ChartPages, ReleaseStatsIndexGivesTheScreenOfEachGroup) {
     const int maxTop = static_cast<int>(lines.size()) - SCREEN;
     const std::map<std::string, int> index = releaseStatsIndex(lines);
     ASSERT_EQ(index.size(), dataset().founded.size()) << "every group, each once";
-    for (const auto& [group, screen] : index) {
+    for (const auto& entry : index) {
+        // Named, not bound: the lambda below captures it, which not every compiler allows of a
+        // structured binding.
+        const std::string& group = entry.first;
+        const int screen = entry.second;
         SCOPED_TRACE(group + " on screen " + std::to_string(screen));
         ASSERT_TRUE(dataset().founded.count(group));
         const auto header = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {

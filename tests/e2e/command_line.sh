@@ -62,7 +62,8 @@ for screen in 1024x768:800x600 1700x1300:1600x1200; do
     start_screen 24 "${screen%%:*}"
     "$program" --window 2>>"$work/program.log" &
     app_pid=$!
-    size=$(window_size) || exit 1
+    # A failure inside the substitution says why on its standard output, which lands in $size.
+    size=$(window_size) || { echo "$size"; exit 1; }
     [ "$size" = "${screen##*:}" ] || fail "--window on ${screen%%:*}: a window of $size"
     # Escape ends the intro once its loop runs, then the reader once the closing noise is over.
     for _ in $(seq 15); do

@@ -381,6 +381,11 @@ TEST_F(PageText, RuleTextIsReadAsARoundedStyleNumber) {
         {"3.5", rgb(0, 0, 255)}, {"7abc", rgb(255, 0, 255)},
         {"9", BACKDROP},         {"-1", BACKDROP},
         {"", BACKDROP},          {"x", BACKDROP},
+        {".6", rgb(255, 255, 255)}, {".5", BACKDROP},  // 0.5 rounds to 0
+        {"2.51", rgb(0, 255, 0)},   {"2.500", rgb(255, 0, 0)},
+        {"8.6", BACKDROP},          {"5.", rgb(255, 255, 0)},
+        {"1e5", rgb(255, 255, 255)}, {"+3", BACKDROP},
+        {"0.0", BACKDROP},          {"12", BACKDROP},
     };
     for (const Case& c : cases) {
         showPage({{}, {"", std::string(80, '1'), std::string(80, '1'), c.rule}, endMarker()});

@@ -1,0 +1,17 @@
+#!/bin/sh
+# The browser build's tests: the unit tests compiled to WebAssembly, run under node by ctest, then
+# the page end to end in the system's headless browser (tests/web/flow.js), against the native
+# quilltool in build/. The tests' npm packages are installed into the build folder as pinned.
+# Usage: test-web.sh BUILD_DIR [JOBS]
+set -eu
+build=$1
+jobs=${2:-2}
+root=$(cd "$(dirname "$0")/.." && pwd)
+export NODE_PATH=/usr/share/nodejs
+cmake --build "$build" -j "$jobs" --target web_unit_tests
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
+packages="$build/test-web"
+mkdir -p "$packages"
+cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$packages/"
+(cd "$packages" && npm ci --no-audit --no-fund --loglevel=error)
+NODE_PATH="$packages/node_modules" node "$root/tests/web/flow.js" "$build" "$root/build/quilltool"
