@@ -133,7 +133,7 @@ bench-web: web
 	@tools/install-deps.sh tools/bench-packages.txt
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DBENCHMARK_FROM_SOURCE=ON
 	cmake --build build-release -j $(JOBS) --target speed
-	$(WEB_ENV) cmake --build build-web -j $(JOBS) --target speed
+	$(WEB_ENV) cmake --build build-web -j $(JOBS) --target speed speed_page
 	tools/bench-web.sh build-release build-web
 
 clean:

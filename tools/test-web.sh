@@ -10,8 +10,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export NODE_PATH=/usr/share/nodejs
 cmake --build "$build" -j "$jobs" --target web_unit_tests
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
-packages="$build/test-web"
-mkdir -p "$packages"
-cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$packages/"
-(cd "$packages" && npm ci --no-audit --no-fund --loglevel=error)
-NODE_PATH="$packages/node_modules" node "$root/tests/web/flow.js" "$build" "$root/build/quilltool"
+"$root/tools/web-test-packages.sh" "$build"
+NODE_PATH="$build/test-web/node_modules" node "$root/tests/web/flow.js" "$build" "$root/build/quilltool"

@@ -1,8 +1,9 @@
 // The page's canvas as the program's window: the frame is shown with the canvas's own pixel
 // format (RGBA bytes), the page's key, mouse and wheel events become window messages and key
 // state inside the message pump, and presenting waits for the browser's next frame, which also
-// runs the frame tasks (frame_tasks.h). Input already held when the program takes over (the key or
-// click that opened the issue) is read from the page and counted as held. The page has one thread.
+// runs the frame tasks (frame_tasks.h). Input already held when the page started the program (the
+// key or click that opened the issue) counts as held; what came after, while the program started,
+// is replayed from the queue early_input.js kept. The page has one thread.
 #include "platform/video.h"
 
 #include <emscripten.h>
@@ -71,12 +72,24 @@ EM_JS(int, pageFramePoint, (double x, double y, int width, int height), {
     return fy << 16 | fx;
 });
 
-// What the page saw held when the program took over: key codes, then the left button as -1.
+// What the page saw held when it started the program (early_input.js): key codes, then the left
+// button as -1.
 EM_JS(int, pageHeldInput, (int* out, int room), {
-    var held = Module.heldInput ? Module.heldInput() : [];
+    Module.earlyInput = Module.takeEarlyInput ? Module.takeEarlyInput() : {held: [], events: []};
+    var held = Module.earlyInput.held;
     var n = Math.min(held.length, room);
     for (var i = 0; i < n; i++) HEAP32[(out >> 2) + i] = held[i];
     return n;
+});
+
+// The events the page queued since it started the program, as EarlyEvent records; room for all
+// of them is made by asking for the count first.
+EM_JS(int, pageEarlyEventCount, (), { return Module.earlyInput.events.length; });
+EM_JS(void, pageEarlyEvents, (int* out), {
+    Module.earlyInput.events.forEach(function(record, i) {
+        for (var k = 0; k < 5; k++) HEAP32[(out >> 2) + i * 5 + k] = record[k];
+    });
+    Module.earlyInput = null;
 });
 
 EM_JS(void, pageShowCursor, (int show), { Module.canvas.style.cursor = show ? 'default' : 'none'; });
@@ -102,51 +115,68 @@ intptr_t framePoint(long x, long y) {
 
 // ---- The page's events ----
 
-EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
-    const int vk = virtualKey(static_cast<int>(e->keyCode));
-    if (vk < 0) return EM_FALSE;  // the browser's own keys keep working
-    const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
-    if (down && video.keysDown[vk]) return EM_TRUE;  // a repeat of a held key
+// Each takes what the page's event says, from a listener of the program's or from the queue the
+// page kept while the program started, and says whether the browser's own action is suppressed.
+
+bool keyInput(int code, bool down, bool repeat) {
+    const int vk = virtualKey(code);
+    if (vk < 0) return false;  // the browser's own keys keep working
+    if (down && video.keysDown[vk]) return true;  // a repeat of a held key
     // A repeat of a key not known to be down was held when the page took the focus: held and
     // newly pressed, but no command.
-    queueKey(vk, down, !e->repeat);
-    return EM_TRUE;
+    queueKey(vk, down, !repeat);
+    return true;
 }
 
-EM_BOOL onMouseButton(int type, const EmscriptenMouseEvent* e, void*) {
-    const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
-    const intptr_t at = framePoint(e->clientX, e->clientY);
-    if (e->button == 0 && video.leftDown != down) {
+bool buttonInput(int button, bool down, long x, long y) {
+    const intptr_t at = framePoint(x, y);
+    if (button == 0 && video.leftDown != down) {
         video.leftDown = down;
         queue(down ? WM_LBUTTONDOWN : WM_LBUTTONUP, 0, at);
     }
-    if (e->button == 2 && video.rightDown != down) {
+    if (button == 2 && video.rightDown != down) {
         video.rightDown = down;
         queue(down ? WM_RBUTTONDOWN : WM_RBUTTONUP, 0, at);
     }
-    return down ? EM_TRUE : EM_FALSE;
+    return down;
 }
 
-EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* e, void*) {
-    queue(WM_MOUSEMOVE, 0, framePoint(e->clientX, e->clientY));
-    return EM_FALSE;
-}
+void moveInput(long x, long y) { queue(WM_MOUSEMOVE, 0, framePoint(x, y)); }
 
-EM_BOOL onWheel(int, const EmscriptenWheelEvent* e, void*) {
-    if (e->deltaY == 0) return EM_TRUE;
+bool wheelInput(double deltaY) {
+    if (deltaY == 0) return true;
     // Towards the user is a negative delta, as the system sends it: one message per event.
-    const int16_t delta = static_cast<int16_t>(e->deltaY > 0 ? -WHEEL_DELTA : WHEEL_DELTA);
+    const int16_t delta = static_cast<int16_t>(deltaY > 0 ? -WHEEL_DELTA : WHEEL_DELTA);
     queue(WM_MOUSEWHEEL, static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16, 0);
-    return EM_TRUE;
+    return true;
 }
 
 // A page that loses the focus hears no more releases: whatever is down is let go.
-EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
+void blurInput() {
     for (int vk = 0; vk < VK_COUNT; ++vk)
         if (video.keysDown[vk]) queueKey(vk, false, false);
     if (video.leftDown) queue(WM_LBUTTONUP, 0, 0);
     if (video.rightDown) queue(WM_RBUTTONUP, 0, 0);
     video.leftDown = video.rightDown = false;
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+    return keyInput(static_cast<int>(e->keyCode), type == EMSCRIPTEN_EVENT_KEYDOWN, e->repeat);
+}
+
+EM_BOOL onMouseButton(int type, const EmscriptenMouseEvent* e, void*) {
+    return buttonInput(e->button, type == EMSCRIPTEN_EVENT_MOUSEDOWN, e->clientX, e->clientY);
+}
+
+EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* e, void*) {
+    moveInput(e->clientX, e->clientY);
+    return EM_FALSE;
+}
+
+EM_BOOL onWheel(int, const EmscriptenWheelEvent* e, void*) { return wheelInput(e->deltaY); }
+
+EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void*) {
+    blurInput();
     return EM_FALSE;
 }
 
@@ -163,9 +193,9 @@ void listen() {
     emscripten_set_blur_callback(window, nullptr, EM_FALSE, onBlur);
 }
 
-// Keys and the left button the page saw down before the program took over (the key or click that
+// Keys and the left button the page saw down when it started the program (the key or click that
 // opened the issue) count as held, so the loops wait for their release, but not as newly pressed:
-// that press was the page's, and it must not act twice. Their releases arrive as events.
+// that press was the page's, and it must not act twice.
 void pressHeldInput() {
     int held[VK_COUNT + 1];
     const int n = pageHeldInput(held, VK_COUNT + 1);
@@ -177,6 +207,27 @@ void pressHeldInput() {
             video.keysDown[vk] = true;
             keyEvent(vk, true);
             recordedKeyState(vk);  // the query clears the pressed-since bit
+        }
+    }
+}
+
+// What happened while the program started (early_input.js), in order, as if heard just now: a
+// key pressed then is newly pressed at the first frame. Called after pressHeldInput.
+void replayEarlyInput() {
+    enum Kind { KEY_DOWN = 1, KEY_UP, BUTTON_DOWN, BUTTON_UP, MOVE, WHEEL, BLUR };
+    std::vector<int> records(static_cast<size_t>(pageEarlyEventCount()) * 5);
+    if (records.empty()) return;
+    pageEarlyEvents(records.data());
+    for (size_t at = 0; at < records.size(); at += 5) {
+        const int* r = &records[at];
+        switch (r[0]) {
+            case KEY_DOWN:
+            case KEY_UP: keyInput(r[1], r[0] == KEY_DOWN, r[4] != 0); break;
+            case BUTTON_DOWN:
+            case BUTTON_UP: buttonInput(r[1], r[0] == BUTTON_DOWN, r[2], r[3]); break;
+            case MOVE: moveInput(r[2], r[3]); break;
+            case WHEEL: wheelInput(r[1]); break;
+            case BLUR: blurInput(); break;
         }
     }
 }
@@ -204,6 +255,7 @@ bool videoOpen(const char*, int width, int height, bool, bool, WindowProc proc) 
     // No deactivation follows: a page in the background is given no frames and simply waits.
     queue(WM_ACTIVATEAPP, 1, 0);
     pressHeldInput();
+    replayEarlyInput();
     return true;
 }
 

@@ -4,7 +4,8 @@
 // out) and its tune plays; F5 switches to tune 5, whose samples equal quilltool's from its start;
 // Escape ends the intro; song 1 in the reader equals quilltool's over 10 s; a menu click opens a
 // page, F2 puts on the second skin, the wheel and the scroll bar scroll page 4, each as quilltool
-// composes them; QUIT closes the issue and the page says so; a failed load says so too.
+// composes them; QUIT closes the issue and the page says so. A key pressed right after the click
+// that opens the issue, while the program still starts, counts once; a failed load says so too.
 // Usage: node flow.js BUILD_WEB QUILLTOOL
 'use strict';
 const assert = require('assert');
@@ -329,6 +330,85 @@ async function walk(browser, origin) {
     await page.close();
 }
 
+// The program is held back half a second after the page starts it, as on a slow machine, and the
+// time of the first key press and of the first frame shown are noted.
+function slowStart() {
+    const instantiate = WebAssembly.instantiate;
+    WebAssembly.instantiate = (...args) =>
+        new Promise(resolve => setTimeout(resolve, 500)).then(() => instantiate.apply(WebAssembly, args));
+    window.quillmarkTimes = { key: null, frame: null };
+    addEventListener('keydown', () => { quillmarkTimes.key ??= performance.now(); }, true);
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        quillmarkTimes.frame ??= performance.now();
+        return put.apply(this, args);
+    };
+}
+
+function playedEquals(heard, reference, frameBytes) {
+    return heard.frames * frameBytes <= reference.length &&
+        heard.hash === fnv(reference.subarray(0, heard.frames * frameBytes));
+}
+
+// F<tune> pressed right after the click that opens the issue, before the program shows its first
+// frame and held: the intro counts it once, switching from the tune it chose to that tune, from its
+// start. Returns false, having checked nothing, when the intro happened to choose that tune itself.
+async function earlyKeyOnce(browser, origin, tune, reference) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 800, height: 600 });
+    const errors = [];
+    page.on('pageerror', e => errors.push(e.message));
+    await page.evaluateOnNewDocument(soundTap);
+    await page.evaluateOnNewDocument(slowStart);
+    await page.goto(origin + '/index.html');
+    await until('the start screen', () => page.evaluate(() => quillmarkPage.state === 'ready'));
+    await page.mouse.click(PARK.x, PARK.y);
+    await page.keyboard.down('F' + tune);
+    // The intro opens a sound device for the tune it chose, and another for each switch; the first
+    // may be switched away before it has played anything.
+    const enough = 44100;
+    let all = {};
+    const newest = () => Math.max(0, ...Object.keys(all).map(Number));
+    await until('the intro\'s sound', async () => {
+        all = await sounds(page);
+        return newest() > 0 && all[newest()].frames >= enough;
+    });
+    const times = await page.evaluate(() => quillmarkTimes);
+    assert(times.frame !== null && times.key < times.frame,
+           `F${tune} came after the first frame: the test pressed it too late`);
+    if (newest() === 1) {
+        if (playedEquals(all[1], reference, 2)) {
+            await page.keyboard.up('F' + tune);
+            await page.close();
+            return false;
+        }
+        await until(`tune ${tune} after F${tune} pressed while the program started`, async () => {
+            all = await sounds(page);
+            return all[2] && all[2].frames >= enough;
+        }, 50);
+    }
+    await page.keyboard.up('F' + tune);
+    await sleep(500);
+    all = await sounds(page);
+    assert.strictEqual(newest(), 2, `F${tune} switched the tune ${newest() - 1} times, not once`);
+    assert(playedEquals(all[2], reference, 2),
+           `the tune after F${tune} differs from quilltool's tune ${tune}`);
+    console.log(`F${tune} pressed while the program started: tune ${tune} once, ${all[2].frames} ` +
+                'frames equal quilltool\'s');
+    assert.deepStrictEqual(errors, []);
+    await page.close();
+    return true;
+}
+
+async function earlyKey(browser, origin) {
+    for (const tune of [7, 8, 9]) {
+        tool('tune', String(tune), '--seconds', '5', '--out', path.join(work, `early${tune}.wav`));
+        if (await earlyKeyOnce(browser, origin, tune, wavData(path.join(work, `early${tune}.wav`))))
+            return;
+    }
+    throw new Error('the intro chose the pressed key\'s tune itself three times running');
+}
+
 // A page whose program cannot be fetched says so in one sentence.
 async function failedLoad(browser, origin) {
     const page = await browser.newPage();
@@ -350,6 +430,7 @@ async function failedLoad(browser, origin) {
     });
     try {
         await walk(browser, origin);
+        await earlyKey(browser, origin);
         await failedLoad(browser, origin);
     } finally {
         await browser.close();
