@@ -71,6 +71,10 @@ uint32_t queuedReset(QueuedDevice& d);
 uint32_t queuedClose(QueuedDevice& d);
 uint32_t queuedPosition(QueuedDevice& d, uint32_t* bytes);
 
+// Where a backend's device keeps its queue; queued_wave_output.cpp passes the calls that need
+// nothing else of the backend on to it.
+QueuedDevice* queueOf(WaveDevice device);
+
 // Delivers the completions of the headers returned so far on the caller's thread, for a device
 // opened without a completion thread.
 void queuedDeliver(QueuedDevice& d);

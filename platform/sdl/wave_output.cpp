@@ -9,7 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -195,29 +194,6 @@ uint32_t waveOutRestart(WaveDevice device) {
     return MMSYSERR_NOERROR;
 }
 
-uint32_t waveOutPrepareHeader(WaveDevice device, WaveHeader* header) {
-    if (!device) return MMSYSERR_INVALHANDLE;
-    if (!header || (!header->data && header->bufferLength)) return MMSYSERR_INVALPARAM;
-    return queuedPrepare(*device->queued, header);
-}
-
-uint32_t waveOutUnprepareHeader(WaveDevice device, WaveHeader* header) {
-    if (!device) return MMSYSERR_INVALHANDLE;
-    if (!header) return MMSYSERR_INVALPARAM;
-    return queuedUnprepare(*device->queued, header);
-}
-
-uint32_t waveOutWrite(WaveDevice device, WaveHeader* header) {
-    if (!device) return MMSYSERR_INVALHANDLE;
-    if (!header) return MMSYSERR_INVALPARAM;
-    return queuedWrite(*device->queued, header);
-}
-
-uint32_t waveOutReset(WaveDevice device) {
-    if (!device) return MMSYSERR_INVALHANDLE;
-    return queuedReset(*device->queued);
-}
-
 uint32_t waveOutClose(WaveDevice device) {
     if (!device) return MMSYSERR_INVALHANDLE;
     if (uint32_t result = queuedClose(*device->queued)) return result;
@@ -229,29 +205,8 @@ uint32_t waveOutClose(WaveDevice device) {
     return MMSYSERR_NOERROR;
 }
 
-uint32_t waveOutGetPosition(WaveDevice device, uint32_t* bytes) {
-    if (!device) return MMSYSERR_INVALHANDLE;
-    if (!bytes) return MMSYSERR_INVALPARAM;
-    return queuedPosition(*device->queued, bytes);
-}
-
-void waveOutGetErrorText(uint32_t result, char* text, uint32_t size) {
-    if (!text || size == 0) return;
-    const char* message = "An unknown error occurred in the wave output.";
-    switch (result) {
-        case MMSYSERR_NOERROR: message = "The command completed successfully."; break;
-        case MMSYSERR_ERROR: message = "An unspecified error occurred."; break;
-        case MMSYSERR_BADDEVICEID: message = "No audio output device could be opened."; break;
-        case MMSYSERR_INVALHANDLE: message = "The wave output device is not open."; break;
-        case MMSYSERR_NODRIVER: message = "There is no audio driver."; break;
-        case MMSYSERR_NOMEM: message = "There is not enough memory for the wave output."; break;
-        case MMSYSERR_INVALPARAM: message = "An invalid parameter was passed."; break;
-        case WAVERR_BADFORMAT: message = "The wave format is not supported."; break;
-        case WAVERR_STILLPLAYING: message = "The buffer is still queued for playing."; break;
-        case WAVERR_UNPREPARED: message = "The buffer has not been prepared."; break;
-        default: break;
-    }
-    std::snprintf(text, size, "%s", message);
+QueuedDevice* queueOf(WaveDevice device) {
+    return device->queued;
 }
 
 }  // namespace platform
