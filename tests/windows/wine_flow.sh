@@ -150,9 +150,15 @@ tool song 1 --seconds 20 --out "$(win_path "$work")\\song1.wav"
 # The intro: its picture, its sound, an F-key.
 start_recording 1
 launch
-shot "$work/intro-screen.png"
-[ "$(identify -format '%wx%h' "$work/intro-screen.png")" = "800x600" ] || fail "screenshot size"
-mismatches=$(band_mismatches "$work/intro-screen.png" "$work/intro.png")
+# A picture taken as the intro starts may still catch a frame of the transition before it (seen
+# once in a run under the 32-bit loader, the whole band different): a few more are taken.
+for _ in $(seq 10); do
+    shot "$work/intro-screen.png"
+    [ "$(identify -format '%wx%h' "$work/intro-screen.png")" = "800x600" ] || fail "screenshot size"
+    mismatches=$(band_mismatches "$work/intro-screen.png" "$work/intro.png")
+    [ "$mismatches" -eq 0 ] && break
+    sleep 0.3
+done
 [ "$mismatches" -eq 0 ] ||
     fail "the intro's top band differs from quilltool's in $mismatches pixels"
 sleep 1.5
