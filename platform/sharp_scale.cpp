@@ -39,11 +39,14 @@ const uint32_t* scaledRow(SharpScale& s, const uint8_t* source, int32_t pitch, i
 
 }  // namespace
 
+int32_t enlargementFactor(double scale) {
+    return std::max(1, static_cast<int32_t>(std::ceil(scale - 1e-9)));
+}
+
 // A linear filter reads the two enlarged pixels whose centres surround the target pixel's centre;
 // they are pixels of one block except across a block's edge.
 std::vector<ScaleTap> sharpScaleTaps(int32_t source, int32_t target) {
-    const int32_t factor =
-        std::max(1, static_cast<int32_t>(std::ceil(double(target) / source - 1e-9)));
+    const int32_t factor = enlargementFactor(double(target) / source);
     const int32_t enlarged = source * factor;
     std::vector<ScaleTap> taps(static_cast<size_t>(target));
     for (int32_t t = 0; t < target; ++t) {

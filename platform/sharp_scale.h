@@ -28,6 +28,10 @@ struct SharpScale {
     int32_t lineRow[2] = {-1, -1};   // the source row each holds, -1 for none
 };
 
+// The whole factor that reaches `scale` (1 when it is smaller), forgiving the rounding of a
+// quotient that is a whole number. The renderer's enlargement pass uses it too.
+int32_t enlargementFactor(double scale);
+
 // The taps of one axis: `target` pixels from `source` ones, enlarged by the whole factor that
 // reaches the target (1 when the target is smaller) before the linear step.
 std::vector<ScaleTap> sharpScaleTaps(int32_t source, int32_t target);

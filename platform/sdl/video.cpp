@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -334,7 +333,7 @@ void fitEnlargement() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(video.renderer, &w, &h) != 0) return;
     const double scale = std::min(double(w) / video.width, double(h) / video.height);
-    const int factor = std::max(1, static_cast<int>(std::ceil(scale - 1e-9)));
+    const int factor = enlargementFactor(scale);
     if (factor == video.enlargement) return;
     if (video.enlarged) SDL_DestroyTexture(video.enlarged);
     video.enlarged = nullptr;
